@@ -1,0 +1,152 @@
+// The tosser's configuration as it lives in memory: the one global record
+// `tosser_cfg` with its tables of nodes, archive programs and echo lists,
+// FidoNet addresses in text form, and the reader and writer of KELPMAIL.CFG.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// ---- FidoNet addresses ----------------------------------------------------
+constexpr std::uint16_t ADDR_ALL = 0xFFFF;
+
+struct fido_addr {
+  std::uint16_t zone, net, node, point;
+  bool operator==(const fido_addr&) const = default;
+};
+
+// ---- option bits of tosser_cfg.misc ----------------------------------------
+constexpr std::uint32_t STORE_SEENBY = 0x00000040;
+constexpr std::uint32_t STORE_PATH = 0x00000080;
+constexpr std::uint32_t STORE_KLUDGE = 0x00000100;
+constexpr std::uint32_t CHECKMEM = 0x00001000;
+constexpr std::uint32_t FLO_MAILER = 0x01000000;
+constexpr std::uint32_t FUZZY_ZONE = 0x04000000;
+constexpr std::uint32_t SECURE_ECHOMAIL = 0x10000000;
+constexpr std::uint32_t ELIST_ONLY = 0x20000000;
+
+// ---- loggable items of tosser_cfg.log_mask ----------------------------------
+constexpr std::uint32_t LOG_AREAFIX = 0x00000001;
+constexpr std::uint32_t LOG_IMPORTED = 0x00000002;
+constexpr std::uint32_t LOG_PACKETS = 0x00000004;
+constexpr std::uint32_t LOG_SECURITY = 0x00000008;
+constexpr std::uint32_t LOG_GRUNGED = 0x00000010;
+constexpr std::uint32_t LOG_PRIVATE = 0x00000020;
+constexpr std::uint32_t LOG_AREA_TOTALS = 0x00000040;
+constexpr std::uint32_t LOG_TOTALS = 0x00000080;
+constexpr std::uint32_t LOG_PACKING = 0x00000100;
+constexpr std::uint32_t LOG_ROUTING = 0x00000200;
+constexpr std::uint32_t LOG_DUPES = 0x01000000;
+constexpr std::uint32_t LOG_CIRCULAR = 0x02000000;
+constexpr std::uint32_t LOG_IGNORED = 0x04000000;
+constexpr std::uint32_t LOG_UNKNOWN = 0x08000000;
+constexpr std::uint32_t LOG_ALL = 0xFFFFFFFF;
+constexpr std::uint32_t LOG_DEFAULT = 0x00FFFFFF;
+constexpr std::uint32_t LOG_NONE = 0;
+
+// ---- node attributes ------------------------------------------------------------
+constexpr std::uint16_t ATTR_HOLD = 0x0001;
+constexpr std::uint16_t ATTR_CRASH = 0x0002;
+constexpr std::uint16_t ATTR_DIRECT = 0x0004;
+constexpr std::uint16_t ATTR_PASSIVE = 0x0008;
+constexpr std::uint16_t ATTR_SEND_NOTIFY = 0x0010;
+
+constexpr std::uint16_t ARCTYPE_NONE = 0xFFFF;
+constexpr std::uint16_t PKT_TYPE_2PLUS = 0;
+constexpr std::uint16_t PKT_TYPE_2_2 = 1;
+constexpr std::uint16_t PKT_TYPE_2 = 2;
+
+// ---- echo list options ------------------------------------------------------------
+constexpr std::uint16_t NOFWD = 0x0001;
+
+// ---- find_nodecfg modes -----------------------------------------------------------
+constexpr std::uint16_t FIND_EXACT_THEN_WILD = 0;
+constexpr std::uint16_t FIND_EXACT = 1;
+constexpr std::uint16_t FIND_WILD = 2;
+
+// An Areafix flag: at most 4 characters and the NUL.
+struct areafix_flag {
+  char text[5];
+};
+
+// The tables are vectors: records keep their order and a change adds or
+// removes exactly one record, but there is no 64 KiB cap on a table.
+struct nodecfg {
+  fido_addr addr;
+  fido_addr route;      // zone 0 = no route
+  std::uint16_t arctype;  // index into arcdefs, or ARCTYPE_NONE
+  std::uint16_t pkttype;
+  std::uint16_t attr;
+  char password[26];    // Areafix password
+  char pktpwd[9];       // packet password
+  std::vector<areafix_flag> flags;
+  std::size_t numflags() const { return flags.size(); }
+};
+
+struct arcdef {
+  char name[26];
+  char hexid[26];
+  char pack[81];
+  char unpack[81];
+  std::uint16_t offset;
+};
+
+struct echolist {
+  char path[129];
+  std::uint16_t misc;   // NOFWD
+  std::vector<areafix_flag> flags;
+  fido_addr hub;        // zone 0 = none
+  char password[72];
+  std::size_t numflags() const { return flags.size(); }
+};
+
+struct tosser_config {
+  char inbound[82];
+  char secure_inbound[82];
+  char outbound[82];
+  char areafile[128];
+  char logfile[128];
+  std::string cfg_path;  // held whole: a cut path would name another file
+  std::uint32_t pktsize;
+  std::uint32_t arcsize;
+  std::uint32_t log_mask;
+  std::uint16_t notify;
+  std::vector<arcdef> arcdefs;
+  std::vector<nodecfg> nodecfgs;
+  std::vector<echolist> echolists;
+  std::uint8_t swap = 1;
+  std::uint32_t misc;
+
+  std::size_t total_arcdefs() const { return arcdefs.size(); }
+  std::size_t total_nodecfgs() const { return nodecfgs.size(); }
+  std::size_t total_echolists() const { return echolists.size(); }
+};
+
+extern tosser_config tosser_cfg;
+
+// Back to the start state: every field zero, every table empty, swap 1.
+void reset_tosser_cfg();
+
+// ---- addresses ------------------------------------------------------------------
+char* cut_at_blank(char* text);
+fido_addr parse_addr(const char* text);
+const char* format_addr(const fido_addr& addr);  // static buffer, overwritten by the next call
+std::size_t find_nodecfg(const fido_addr& addr, std::uint16_t mode);
+
+// ---- file access flags (the platform's low-level open flags) ----------------------
+constexpr std::uint16_t ACCESS_READ = 0x0001;
+constexpr std::uint16_t ACCESS_WRITE = 0x0002;
+constexpr std::uint16_t ACCESS_READ_WRITE = 0x0004;
+constexpr std::uint16_t ACCESS_DENY_NONE = 0x0040;
+constexpr std::uint16_t ACCESS_CREATE = 0x0100;
+constexpr std::uint16_t ACCESS_TRUNCATE = 0x0200;
+constexpr std::uint16_t ACCESS_APPEND = 0x0800;
+constexpr std::uint16_t ACCESS_BINARY = 0x8000;
+
+// ---- reading and writing ---------------------------------------------------------
+int nopen(const char* path, std::uint16_t access);
+std::FILE* open_stream(int* fd, const char* path, std::uint16_t access);
+std::size_t add_nodecfg(const fido_addr& addr);
+void read_cfg();
+int write_cfg();

@@ -1,0 +1,125 @@
+#include "platform/headless.h"
+
+#include <csignal>
+
+#include "platform/platform.h"
+
+namespace plat {
+
+headless::headless(int rows, int video_mode, bool mouse) : rows_(rows), mode_(video_mode), mouse_(mouse) {
+  install_backend(this);
+  the_screen().resize(rows);
+}
+
+headless::~headless() { install_backend(nullptr); }
+
+headless::event headless::mouse_event(event::kind what, int button, int col, int row) {
+  event e;
+  e.what = what;
+  e.button = button;
+  e.col = col;
+  e.row = row;
+  return e;
+}
+
+headless& headless::key(std::uint16_t code) {
+  event e;
+  e.what = event::key_code;
+  e.code = code;
+  add(std::move(e));
+  return *this;
+}
+
+headless& headless::type(const std::string& text) {
+  for (unsigned char c : text) key(key::of_char(c));
+  return *this;
+}
+
+headless& headless::press(int button, int col, int row) {
+  add(mouse_event(event::button_down, button, col, row));
+  return *this;
+}
+
+headless& headless::release(int button, int col, int row) {
+  add(mouse_event(event::button_up, button, col, row));
+  return *this;
+}
+
+headless& headless::click(int button, int col, int row) { return press(button, col, row).release(button, col, row); }
+
+headless& headless::idle(int polls) {
+  for (int i = 0; i < polls; ++i) add(event{});
+  return *this;
+}
+
+headless& headless::advance(std::time_t seconds) {
+  event e;
+  e.what = event::clock_jump;
+  e.seconds = seconds;
+  add(std::move(e));
+  return *this;
+}
+
+headless& headless::ctrl_break() {
+  event e;
+  e.what = event::break_key;
+  add(std::move(e));
+  return *this;
+}
+
+headless& headless::then(std::function<void()> action) {
+  event e;
+  e.what = event::action;
+  e.run = std::move(action);
+  add(std::move(e));
+  return *this;
+}
+
+// A poll (timeout 0) hands over the next event. An idle wait (positive
+// timeout) lets one tick pass and takes only clock events and Ctrl-Break, so
+// that a mouse press is seen by one pass of a dialogue before its release.
+void headless::pump(int timeout_ms) {
+  if (timeout_ms > 0) {
+    ++ticks_;
+    wall_ms_ += 55;
+    while (!script_.empty() && (script_.front().what == event::clock_jump || script_.front().what == event::break_key)) {
+      event e = std::move(script_.front());
+      script_.pop_front();
+      if (e.what == event::clock_jump) wall_base_ += e.seconds; else std::raise(SIGINT);
+    }
+    return;
+  }
+  if (script_.empty()) {
+    if (++empty_polls_ > exhaust_after) throw script_exhausted();
+    return;
+  }
+  empty_polls_ = 0;
+  event e = std::move(script_.front());
+  script_.pop_front();
+  switch (e.what) {
+    case event::key_code: deliver_key(e.code); break;
+    case event::button_down: deliver_mouse_button(e.button, true, e.col, e.row); break;
+    case event::button_up: deliver_mouse_button(e.button, false, e.col, e.row); break;
+    case event::clock_jump: wall_base_ += e.seconds; break;
+    case event::break_key: std::raise(SIGINT); break;
+    case event::action: e.run(); break;
+    case event::nothing: break;
+  }
+}
+
+std::uint8_t headless::ch(int col, int row) const { return the_screen().cell(col, row)[0]; }
+std::uint8_t headless::attr(int col, int row) const { return the_screen().cell(col, row)[1]; }
+
+std::string headless::text(int col, int row, int len) const {
+  std::string out;
+  for (int i = 0; i < len && col + i <= 80; ++i) out += static_cast<char>(ch(col + i, row));
+  return out;
+}
+
+std::string headless::row_text(int row) const { return text(1, row, 80); }
+int headless::cursor_x() const { return the_screen().cx; }
+int headless::cursor_y() const { return the_screen().cy; }
+int headless::cursor_shape() const { return the_screen().cursor_shape; }
+int headless::mouse_hide_level() const { return the_mouse().hide_level; }
+
+}  // namespace plat

@@ -1,0 +1,1 @@
+#include "vuko/vuko.h"
