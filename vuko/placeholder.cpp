@@ -1,1 +1,0 @@
-#include "vuko/vuko.h"
