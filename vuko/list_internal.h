@@ -1,0 +1,49 @@
+// State of one open list window, shared by its drawing and its event loop.
+#pragma once
+
+#include <cstdint>
+
+constexpr int LIST_MOST_ITEMS = 500;
+constexpr int LIST_PREFIX_CHARS = 75;  // the typed prefix holds this many characters and a NUL
+
+struct list_window {
+  std::uint16_t mode;
+  int x, y;               // offsets after placement: the frame's top-left cell is column x+5, row y+3
+  int w, h;               // window size, frame included
+  int n;                  // items, the blank last one included
+  int f;                  // first shown item
+  int k;                  // bar row within the item area
+  std::int16_t* cur;      // current item, kept up to date for the caller
+  std::int16_t* bar;      // caller's copy of k, may be null
+  char** options;
+  int longest;            // longest item drawn when the window opened
+  char prefix[LIST_PREFIX_CHARS + 1];
+  int p;                  // typed prefix length
+};
+
+// Opening: draws the window; false after an allocation failure (reported).
+bool list_open(list_window& lw, std::uint16_t mode, int left, int top, int width, std::int16_t* cur,
+               std::int16_t* bar, const char* title, char** options);
+std::int16_t list_run(list_window& lw);
+
+// The two ways a window is taken down.
+void list_restore(const list_window& lw);
+void list_dim(const list_window& lw, bool mark);
+
+// Row-level drawing used by the loop; each hides the mouse pointer around its change.
+void list_paint_bar(const list_window& lw, std::uint8_t attr);  // the bar row's text cells
+void list_print_item(const list_window& lw, int item, int row, std::uint8_t attr);
+void list_redraw_page(const list_window& lw, int first);  // bar on item *lw.cur
+void list_mark_up(const list_window& lw, bool shown);
+void list_mark_down(const list_window& lw, bool shown);
+
+// Cells of one item row's text: the item cut or padded with spaces to width.
+void list_item_cells(std::uint8_t* cells, const char* item, int width, std::uint8_t attr);
+
+// Moving the current item (list_loop.cpp) and the typed search (list_search.cpp).
+bool list_blank_current(const list_window& lw);
+void list_jump(list_window& lw, int item);
+void list_typed_search(list_window& lw, char c);
+
+inline int list_rows(const list_window& lw) { return lw.h - 4; }
+inline bool list_is_long(const list_window& lw) { return lw.n > lw.h - 4; }
