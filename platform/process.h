@@ -1,0 +1,26 @@
+// How the terminal back end hands process handling what it needs so that the
+// terminal comes back on every way out of the program.
+#pragma once
+
+#include <string>
+#include <termios.h>
+
+namespace plat {
+
+struct terminal_guard {
+  // Normal ways out (exit, exit_program): may use curses and allocate.
+  void (*restore_at_exit)() = nullptr;
+  // For the signal handlers, which may only write and set modes.
+  int fd = -1;
+  std::string reset_bytes;  // mouse reporting off, keypad off, attributes off, cursor on, alternate screen left
+  termios modes{};          // the terminal modes found at start
+};
+
+// Registers the exit handler and the handlers for SIGTERM, SIGHUP, SIGINT and
+// SIGQUIT (exit status 128 + signal) and SIGABRT. Call once the terminal is
+// in raw mode; the guard is copied.
+void guard_terminal(const terminal_guard& guard);
+// Whether the signal handlers must still put the terminal back.
+void terminal_needs_reset(bool needed);
+
+}  // namespace plat
