@@ -1,0 +1,86 @@
+// FidoNet addresses in text form (zone:net/node.point, any part may be ALL)
+// and the word cutting the reader uses throughout.
+#include <cstdio>
+#include <cstring>
+
+#include "config/config.h"
+#include "config/config_internal.h"
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Digits after optional white space and sign, wrapping modulo 2^32.
+std::uint32_t read_number(const char* text) {
+  while (is_space(*text)) ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = (*text++ == '-');
+  std::uint32_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) value = value * 10u + static_cast<std::uint32_t>(*text - '0');
+  return negative ? 0u - value : value;
+}
+
+// A part given as ALL (only the three letters are compared), else a number.
+std::uint16_t read_part(const char* text) { return same_text_n(text, "ALL", 3) ? ADDR_ALL : read_number16(text); }
+
+}  // namespace
+
+std::uint16_t read_number16(const char* text) { return static_cast<std::uint16_t>(read_number(text)); }
+std::uint32_t read_number32(const char* text) { return read_number(text); }
+
+char* cut_at_blank(char* text) {
+  char* p = text;
+  while (static_cast<unsigned char>(*p) > ' ') ++p;
+  *p = '\0';
+  return text;
+}
+
+fido_addr parse_addr(const char* text) {
+  char word[51];
+  std::strncpy(word, text, 50);
+  word[50] = '\0';
+  cut_at_blank(word);
+
+  if (same_text(word, "ALL")) return {ADDR_ALL, ADDR_ALL, ADDR_ALL, ADDR_ALL};
+
+  fido_addr a{0, 0, 0, 0};
+  if (const char* colon = std::strchr(word, ':')) {
+    a.zone = same_text_n(word, "ALL:", 4) ? ADDR_ALL : read_number16(word);
+    a.net = read_part(colon + 1);
+  } else {
+    a.zone = 1;
+    a.net = read_number16(word);
+  }
+  if (a.zone == 0) a.zone = 1;
+
+  if (const char* slash = std::strchr(word, '/')) {
+    a.node = read_part(slash + 1);
+  } else {
+    // "5" is net 5 node 5; "1:5" is net 5 node 1: the leading number serves twice.
+    if (a.net == 0) a.net = 1;
+    a.node = read_number16(word);
+  }
+  if (const char* dot = std::strchr(word, '.')) a.point = read_part(dot + 1);
+  return a;
+}
+
+const char* format_addr(const fido_addr& addr) {
+  static char text[32];
+  if (addr.zone == ADDR_ALL) return std::strcpy(text, "ALL");
+  int n = std::snprintf(text, sizeof text, "%u:", unsigned{addr.zone});
+  if (addr.net == ADDR_ALL) {
+    std::strcpy(text + n, "ALL");
+    return text;
+  }
+  n += std::snprintf(text + n, sizeof text - n, "%u/", unsigned{addr.net});
+  if (addr.node == ADDR_ALL) {
+    std::strcpy(text + n, "ALL");
+    return text;
+  }
+  n += std::snprintf(text + n, sizeof text - n, "%u", unsigned{addr.node});
+  if (addr.point == ADDR_ALL)
+    std::strcpy(text + n, ".ALL");
+  else if (addr.point != 0)
+    std::snprintf(text + n, sizeof text - n, ".%u", unsigned{addr.point});
+  return text;
+}

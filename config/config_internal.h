@@ -1,0 +1,48 @@
+// Pieces of the configuration module shared between its own files and its
+// tests: number reading, the line reader, the text the writer produces and
+// the safe replacement of the file on disk.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Decimal numbers as the file gives them: leading white space, an optional
+// sign, digits up to the first non-digit; no digits reads as 0. The value
+// wraps modulo 2^16 or 2^32.
+std::uint16_t read_number16(const char* text);
+std::uint32_t read_number32(const char* text);
+
+// The reader's work after the open: the defaults, then every line of the
+// stream into tosser_cfg. No messages, no close.
+void read_cfg_stream(std::FILE* in);
+
+// The longest line the reader (and the tosser) takes, line end excluded.
+constexpr std::size_t MAX_LINE = 255;
+
+// The whole text write_cfg puts in the file, CR LF line ends.
+std::string cfg_text();
+
+// Replaces the file at path with text so that a failure at any point leaves
+// the old file as it was.
+enum class save_result { ok, open_failed, write_failed };
+save_result save_file_safely(const char* path, const std::string& text);
+
+// Attempts the last nopen call made (1 .. 501); for tests.
+extern int nopen_attempts;
+// When positive, counts down table and flag growths; the one that reaches 0
+// fails as if memory had run out (for tests).
+extern int cfg_alloc_failures;
+
+// Case-insensitive comparisons over the letters a to z only, as the tosser
+// makes them whatever the locale.
+inline char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// Like strnicmp(a, b, n) == 0: the first n characters agree (or both end).
+inline bool same_text_n(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+    if (a[i] == '\0') return true;
+  }
+  return true;
+}
+inline bool same_text(const char* a, const char* b) { return same_text_n(a, b, static_cast<std::size_t>(-1)); }

@@ -1,0 +1,79 @@
+// Opening files with the sharing mode the access implies, retrying while
+// another program holds the file, and streams on top of such descriptors.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "config/config.h"
+#include "config/config_internal.h"
+#include "platform/platform.h"
+
+int nopen_attempts;
+
+namespace {
+
+constexpr int open_attempts = 501;  // the first try and 500 more, without delay
+
+int open_flags_for(std::uint16_t access) {
+  int flags = O_RDONLY;
+  if ((access & ACCESS_READ_WRITE) || ((access & ACCESS_READ) && (access & ACCESS_WRITE)))
+    flags = O_RDWR;
+  else if (access & ACCESS_WRITE)
+    flags = O_WRONLY;
+  if (access & ACCESS_CREATE) flags |= O_CREAT;
+  if (access & ACCESS_TRUNCATE) flags |= O_TRUNC;
+  if (access & ACCESS_APPEND) flags |= O_APPEND;
+  return flags;  // binary has no meaning here: every file is binary
+}
+
+plat::share_mode share_for(std::uint16_t& access) {
+  if (access & ACCESS_DENY_NONE) {
+    access &= static_cast<std::uint16_t>(~ACCESS_DENY_NONE);
+    return plat::share_deny_none;
+  }
+  // Only a plain read-only request lets others read alongside.
+  return access == ACCESS_READ ? plat::share_deny_write : plat::share_exclusive;
+}
+
+}  // namespace
+
+int nopen(const char* path, std::uint16_t access) {
+  plat::share_mode share = share_for(access);
+  int flags = open_flags_for(access | ACCESS_BINARY);
+  int fd = -1;
+  nopen_attempts = 0;
+  while (nopen_attempts < open_attempts) {
+    ++nopen_attempts;
+    fd = plat::open_shared(path, flags, share, 0666);
+    if (fd >= 0 || errno != EACCES) break;
+  }
+  if (fd < 0 && errno == EACCES) {
+    std::fputs("\a\nNOPEN: ACCESS DENIED\n\a", stdout);
+    std::fflush(stdout);
+  }
+  return fd;
+}
+
+std::FILE* open_stream(int* fd, const char* path, std::uint16_t access) {
+  if (access & ACCESS_WRITE) access = static_cast<std::uint16_t>((access & ~ACCESS_WRITE) | ACCESS_READ_WRITE);
+  *fd = nopen(path, access);
+  if (*fd < 0) return nullptr;
+
+  const char* mode;
+  if (access & ACCESS_APPEND)
+    mode = (access & (ACCESS_READ | ACCESS_READ_WRITE)) ? "a+" : "a";
+  else
+    mode = (access & (ACCESS_WRITE | ACCESS_READ_WRITE)) ? "r+" : "r";
+
+  std::FILE* stream = fdopen(*fd, mode);
+  if (!stream) {
+    std::printf("\a\nFDOPEN(%s) FAILED\n", mode);
+    std::fflush(stdout);
+    ::close(*fd);
+    return nullptr;
+  }
+  setvbuf(stream, nullptr, _IOFBF, 16384);
+  return stream;
+}

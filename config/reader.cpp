@@ -1,0 +1,229 @@
+// Reading KELPMAIL.CFG into tosser_cfg: the lines, the keywords and the
+// settings that take a single value. Node keywords live in reader_nodes.cpp,
+// archive programs and echo lists in reader_tables.cpp.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "config/config.h"
+#include "config/config_internal.h"
+#include "config/reader_words.h"
+#include "platform/platform.h"
+
+int cfg_alloc_failures;
+
+// ---- lines -----------------------------------------------------------------
+
+line_reader::~line_reader() { std::free(buffer_); }
+
+bool line_reader::next(std::string& piece) {
+  if (pos_ >= line_.size()) {
+    ssize_t n = getline(&buffer_, &capacity_, in_);
+    if (n < 0) return false;
+    std::size_t len = static_cast<std::size_t>(n);
+    if (len > 0 && buffer_[len - 1] == '\n') {
+      --len;
+      if (len > 0 && buffer_[len - 1] == '\r') --len;
+    }
+    line_.assign(buffer_, len);
+    pos_ = 0;
+    if (line_.empty()) {
+      piece.clear();  // an empty line is still a line
+      return true;
+    }
+  }
+  piece.assign(line_, pos_, MAX_LINE);
+  pos_ += piece.size();
+  return true;
+}
+
+void copy_word(char* field, const char* p, std::size_t max) {
+  std::size_t n = word_length(p);
+  if (n > max) n = max;
+  std::memcpy(field, p, n);
+  field[n] = '\0';
+}
+
+void trim_line(char* text) {
+  if (char* tab = std::strchr(text, '\t')) *tab = '\0';
+  std::size_t n = std::strlen(text);
+  while (n > 0 && static_cast<unsigned char>(text[n - 1]) <= ' ') --n;
+  text[n] = '\0';
+}
+
+void allocation_failed(const char* format, unsigned first, unsigned second) {
+  std::printf(format, first, second);
+  std::fflush(stdout);
+  plat::exit_program(1);
+}
+
+void check_alloc() {
+  if (cfg_alloc_failures > 0 && --cfg_alloc_failures == 0) throw std::bad_alloc();
+}
+
+// ---- single-value keywords ---------------------------------------------------
+
+namespace {
+
+void read_notify(const char* args) { tosser_cfg.notify = read_number16(args); }
+
+// A hexadecimal mask as strtol reads it into 32 bits: sign, optional 0x,
+// digits; values beyond the signed range saturate.
+std::uint32_t read_hex_mask(const char* p) {
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && std::isxdigit(static_cast<unsigned char>(p[2]))) p += 2;
+  std::uint64_t value = 0;
+  for (; std::isxdigit(static_cast<unsigned char>(*p)); ++p) {
+    int c = static_cast<unsigned char>(*p);
+    int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+    value = value * 16 + static_cast<unsigned>(digit);
+    if (value > 0x80000000u) value = 0x80000001u;  // out of range either way; keep it from growing
+  }
+  if (!negative) return value > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<std::uint32_t>(value);
+  return value > 0x80000000u ? 0x80000000u : static_cast<std::uint32_t>(0u - static_cast<std::uint32_t>(value));
+}
+
+void read_log(const char* args) {
+  char word[16];
+  copy_word(word, args, sizeof word - 1);
+  if (word_length(args) < sizeof word && same_text(word, "ALL"))
+    tosser_cfg.log_mask = LOG_ALL;
+  else if (word_length(args) < sizeof word && same_text(word, "DEFAULT"))
+    tosser_cfg.log_mask = LOG_DEFAULT;
+  else if (word_length(args) < sizeof word && same_text(word, "NONE"))
+    tosser_cfg.log_mask = LOG_NONE;
+  else
+    tosser_cfg.log_mask = read_hex_mask(args);
+}
+
+void set_misc(unsigned bit) { tosser_cfg.misc |= bit; }
+
+// Directories always end in a backslash, so an empty one is a lone "\".
+void read_directory(char* field, const char* args) {
+  copy_word(field, args, 80);
+  std::size_t n = std::strlen(field);
+  if (n == 0 || field[n - 1] != '\\') std::strcpy(field + n, "\\");
+}
+
+// ---- the keyword table -------------------------------------------------------
+
+enum class kw {
+  notify, log, noswap, misc_bit, fast_open, areafile, logfile, inbound, secure_inbound, outbound, arcsize,
+  pktsize, packer, usepacker, pktpwd, pkttype, node_attr, route_to, areafix, echolist
+};
+
+struct keyword {
+  const char* name;
+  kw kind;
+  unsigned bit;  // misc bit or node attribute
+};
+
+constexpr keyword keywords[] = {
+    {"NOTIFY", kw::notify, 0},
+    {"LOG", kw::log, 0},
+    {"NOSWAP", kw::noswap, 0},
+    {"SECURE_ECHOMAIL", kw::misc_bit, SECURE_ECHOMAIL},
+    {"CHECKMEM", kw::misc_bit, CHECKMEM},
+    {"STORE_SEENBY", kw::misc_bit, STORE_SEENBY},
+    {"STORE_PATH", kw::misc_bit, STORE_PATH},
+    {"STORE_KLUDGE", kw::misc_bit, STORE_KLUDGE},
+    {"FUZZY_ZONE", kw::misc_bit, FUZZY_ZONE},
+    {"FAST_OPEN", kw::fast_open, 0},
+    {"FLO_MAILER", kw::misc_bit, FLO_MAILER},
+    {"ELIST_ONLY", kw::misc_bit, ELIST_ONLY},
+    {"AREAFILE", kw::areafile, 0},
+    {"LOGFILE", kw::logfile, 0},
+    {"INBOUND", kw::inbound, 0},
+    {"SECURE_INBOUND", kw::secure_inbound, 0},
+    {"OUTBOUND", kw::outbound, 0},
+    {"ARCSIZE", kw::arcsize, 0},
+    {"PKTSIZE", kw::pktsize, 0},
+    {"PACKER", kw::packer, 0},
+    {"USEPACKER", kw::usepacker, 0},
+    {"PKTPWD", kw::pktpwd, 0},
+    {"PKTTYPE", kw::pkttype, 0},
+    {"SEND_NOTIFY", kw::node_attr, ATTR_SEND_NOTIFY},
+    {"HOLD", kw::node_attr, ATTR_HOLD},
+    {"CRASH", kw::node_attr, ATTR_CRASH},
+    {"DIRECT", kw::node_attr, ATTR_DIRECT},
+    {"PASSIVE", kw::node_attr, ATTR_PASSIVE},
+    {"ROUTE_TO", kw::route_to, 0},
+    {"AREAFIX", kw::areafix, 0},
+    {"ECHOLIST", kw::echolist, 0},
+};
+
+void apply_keyword(const keyword& k, const char* args, line_reader& lines) {
+  switch (k.kind) {
+    case kw::notify: read_notify(args); break;
+    case kw::log: read_log(args); break;
+    case kw::noswap: tosser_cfg.swap = 0; break;
+    case kw::misc_bit: set_misc(k.bit); break;
+    case kw::fast_open: break;
+    case kw::areafile: copy_word(tosser_cfg.areafile, args, 80); break;
+    case kw::logfile: copy_word(tosser_cfg.logfile, args, 80); break;
+    case kw::inbound: read_directory(tosser_cfg.inbound, args); break;
+    case kw::secure_inbound: read_directory(tosser_cfg.secure_inbound, args); break;
+    case kw::outbound: read_directory(tosser_cfg.outbound, args); break;
+    case kw::arcsize: tosser_cfg.arcsize = read_number32(args); break;
+    case kw::pktsize: tosser_cfg.pktsize = read_number32(args); break;
+    case kw::packer: read_packer(args, lines); break;
+    case kw::usepacker: read_usepacker(args); break;
+    case kw::pktpwd: read_pktpwd(args); break;
+    case kw::pkttype: read_pkttype(args); break;
+    case kw::node_attr: read_node_attr(args, k.bit); break;
+    case kw::route_to: read_route_to(args); break;
+    case kw::areafix: read_areafix(args); break;
+    case kw::echolist: read_echolist(args); break;
+  }
+}
+
+constexpr std::size_t keyword_max = 25;
+
+void read_line(std::string& piece, line_reader& lines) {
+  char* line = piece.data();  // a NUL inside the line ends it, as in any C string
+  trim_line(line);
+  while (is_blank(*line)) ++line;
+  if (*line == ';') return;
+
+  char name[keyword_max + 1];
+  std::size_t n = 0;
+  while (line[n] != '\0' && line[n] != ' ' && n < keyword_max) {
+    name[n] = ascii_upper(line[n]);
+    ++n;
+  }
+  name[n] = '\0';
+  const char* args = next_word(line);
+  for (const keyword& k : keywords)
+    if (std::strcmp(k.name, name) == 0) return apply_keyword(k, args, lines);
+}
+
+}  // namespace
+
+void read_cfg_stream(std::FILE* in) {
+  tosser_cfg.pktsize = 256000;
+  tosser_cfg.arcsize = 256000;
+  tosser_cfg.log_mask = LOG_DEFAULT;
+  node_index_scope index;
+  line_reader lines(in);
+  std::string piece;
+  while (lines.next(piece)) read_line(piece, lines);
+}
+
+void read_cfg() {
+  const char* path = tosser_cfg.cfg_path.c_str();
+  std::printf("\n\nReading %s\n", path);
+  std::fflush(stdout);
+  int fd = -1;
+  std::FILE* in = open_stream(&fd, path, ACCESS_READ);
+  if (!in) {
+    std::printf("Unable to open %s for read.\n", path);
+    std::fflush(stdout);
+    plat::exit_program(1);
+  }
+  read_cfg_stream(in);
+  std::fclose(in);
+  std::printf("\n");
+  std::fflush(stdout);
+}

@@ -1,0 +1,114 @@
+// Node records while the file is read: finding or adding a node by its exact
+// address, and the keywords that set a node's fields.
+#include <cstring>
+#include <memory>
+#include <new>
+#include <unordered_map>
+
+#include "config/config.h"
+#include "config/config_internal.h"
+#include "config/reader_words.h"
+
+namespace {
+
+std::uint64_t address_key(const fido_addr& a) {
+  return (std::uint64_t{a.zone} << 48) | (std::uint64_t{a.net} << 32) | (std::uint64_t{a.node} << 16) | a.point;
+}
+
+// While a file is read, every node address seen and its record; the first
+// record of an address wins, exactly as a scan from the start would find it.
+std::unique_ptr<std::unordered_map<std::uint64_t, std::size_t>> reading_index;
+
+std::size_t find_exact(const fido_addr& addr) {
+  if (!reading_index) return find_nodecfg(addr, FIND_EXACT);
+  auto it = reading_index->find(address_key(addr));
+  return it == reading_index->end() ? tosser_cfg.nodecfgs.size() : it->second;
+}
+
+nodecfg& node_at(const char* word) { return tosser_cfg.nodecfgs[add_nodecfg(parse_addr(word))]; }
+
+}  // namespace
+
+node_index_scope::node_index_scope() {
+  reading_index = std::make_unique<std::unordered_map<std::uint64_t, std::size_t>>();
+  for (std::size_t i = 0; i < tosser_cfg.nodecfgs.size(); ++i)
+    reading_index->emplace(address_key(tosser_cfg.nodecfgs[i].addr), i);
+}
+
+node_index_scope::~node_index_scope() { reading_index.reset(); }
+
+std::size_t add_nodecfg(const fido_addr& addr) {
+  std::size_t index = find_exact(addr);
+  auto& nodes = tosser_cfg.nodecfgs;
+  if (index < nodes.size()) return index;
+  try {
+    check_alloc();
+    nodes.emplace_back();  // all zeros: first archive program, type 2+, no bits
+    nodes.back().addr = addr;
+    if (reading_index) reading_index->emplace(address_key(addr), index);
+  } catch (const std::bad_alloc&) {
+    allocation_failed("\nError allocating memory for nodecfg #%u.\n", static_cast<unsigned>(nodes.size() + 1));
+  }
+  return index;
+}
+
+void read_usepacker(const char* args) {
+  if (*args == '\0') return;
+  const char* name = args;
+  const char* p = next_word(args);
+  if (*p == '\0') return;
+  // The first program whose name begins the word (ZIP serves ZIPX), if any.
+  std::uint16_t arctype = ARCTYPE_NONE;
+  const auto& arcs = tosser_cfg.arcdefs;
+  for (std::size_t i = 0; i < arcs.size() && i < ARCTYPE_NONE; ++i) {
+    if (same_text_n(arcs[i].name, name, std::strlen(arcs[i].name))) {
+      arctype = static_cast<std::uint16_t>(i);
+      break;
+    }
+  }
+  for (; *p != '\0'; p = next_word(p)) node_at(p).arctype = arctype;
+}
+
+void read_pktpwd(const char* args) {
+  if (*args == '\0') return;
+  nodecfg& node = node_at(args);
+  // The password is the next 8 characters, blanks included.
+  const char* pwd = next_word(args);
+  std::size_t n = std::strlen(pwd);
+  if (n > 8) n = 8;
+  std::memcpy(node.pktpwd, pwd, n);
+  node.pktpwd[n] = '\0';
+}
+
+void read_pkttype(const char* args) {
+  if (*args == '\0') return;
+  const std::size_t type_len = word_length(args);
+  auto type_is = [&](const char* t) { return type_len == std::strlen(t) && std::strncmp(args, t, type_len) == 0; };
+  int type = type_is("2+") ? PKT_TYPE_2PLUS : type_is("2.2") ? PKT_TYPE_2_2 : type_is("2") ? PKT_TYPE_2 : -1;
+  for (const char* p = next_word(args); *p != '\0'; p = next_word(p)) {
+    nodecfg& node = node_at(p);
+    if (type >= 0) node.pkttype = static_cast<std::uint16_t>(type);
+  }
+}
+
+void read_node_attr(const char* args, unsigned bit) {
+  for (const char* p = args; *p != '\0'; p = next_word(p)) node_at(p).attr |= static_cast<std::uint16_t>(bit);
+}
+
+void read_route_to(const char* args) {
+  if (*args == '\0') return;
+  const fido_addr route = parse_addr(args);
+  for (const char* p = next_word(args); *p != '\0'; p = next_word(p)) node_at(p).route = route;
+}
+
+void read_areafix(const char* args) {
+  if (*args == '\0') return;
+  const std::size_t index = add_nodecfg(parse_addr(args));
+  nodecfg& node = tosser_cfg.nodecfgs[index];
+  std::vector<areafix_flag>().swap(node.flags);
+  const char* p = next_word(args);
+  copy_word(node.password, p, 25);
+  if (*p == '\0') return;
+  for (p = next_word(p); *p != '\0'; p = next_word(p))
+    add_flag(node.flags, p, "\nError allocating memory for nodecfg #%u flag #%u.\n", static_cast<unsigned>(index + 1));
+}

@@ -1,0 +1,99 @@
+// Archive programs (PACKER blocks) and additional echo lists (ECHOLIST lines)
+// while the file is read, and the Areafix flags both kinds of record hold.
+#include <cstring>
+#include <new>
+
+#include "config/config.h"
+#include "config/config_internal.h"
+#include "config/reader_words.h"
+
+void add_flag(std::vector<areafix_flag>& flags, const char* word, const char* message, unsigned owner) {
+  for (const areafix_flag& f : flags)
+    if (same_text_n(f.text, word, std::strlen(f.text))) return;  // AB held: ab and ABC add nothing
+  try {
+    check_alloc();
+    flags.emplace_back();
+  } catch (const std::bad_alloc&) {
+    allocation_failed(message, owner, static_cast<unsigned>(flags.size() + 1));
+  }
+  copy_word(flags.back().text, word, 4);
+}
+
+namespace {
+
+// "PACK " or "UNPACK " at the start of a block line: the command after it,
+// inner blanks kept.
+bool read_command(const char* line, const char* word, char* field) {
+  std::size_t n = std::strlen(word);
+  if (!same_text_n(line, word, n)) return false;
+  const char* command = skip_blanks(line + n);
+  std::size_t len = std::strlen(command);
+  if (len > 80) len = 80;
+  std::memcpy(field, command, len);
+  field[len] = '\0';
+  trim_line(field);
+  return true;
+}
+
+}  // namespace
+
+void read_packer(const char* args, line_reader& lines) {
+  auto& arcs = tosser_cfg.arcdefs;
+  try {
+    check_alloc();
+    arcs.emplace_back();
+  } catch (const std::bad_alloc&) {
+    unsigned count = static_cast<unsigned>(arcs.size() + 1);
+    // The size as the tosser computes it, in 16 bits.
+    allocation_failed("\nError allocating %u bytes of memory for arcdef #%u.\n",
+                      static_cast<std::uint16_t>(count * sizeof(arcdef)), count);
+  }
+  arcdef& arc = arcs.back();
+  copy_word(arc.name, args, 25);
+  const char* p = next_word(args);
+  arc.offset = read_number16(p);
+  p = next_word(p);
+  copy_word(arc.hexid, p, 25);
+
+  // The block ends at END in the first column; an indented END does not end it.
+  std::string piece;
+  while (lines.next(piece)) {
+    const char* line = piece.c_str();
+    if (same_text_n(line, "END", 3)) break;
+    line = skip_blanks(line);
+    if (!read_command(line, "PACK ", arc.pack)) read_command(line, "UNPACK ", arc.unpack);
+  }
+}
+
+void read_echolist(const char* args) {
+  auto& lists = tosser_cfg.echolists;
+  try {
+    check_alloc();
+    lists.emplace_back();
+  } catch (const std::bad_alloc&) {
+    allocation_failed("\nError allocating memory for echolist cfg #%u.\n", static_cast<unsigned>(lists.size() + 1));
+  }
+  echolist& list = lists.back();
+  const unsigned number = static_cast<unsigned>(lists.size());
+
+  const char* p = args;
+  const bool forward = same_text_n(p, "FORWARD ", 8);
+  const bool hub_only = !forward && same_text_n(p, "HUB ", 4);
+  if (forward || hub_only) {
+    p = next_word(p);
+    if (*p != '\0') {
+      list.hub = parse_addr(p);
+      p = next_word(p);
+    }
+    if (forward && *p != '\0') {
+      copy_word(list.password, p, 71);
+      p = next_word(p);
+    }
+  }
+  if (!forward) list.misc |= NOFWD;
+
+  if (*p == '\0') return;
+  copy_word(list.path, p, 128);
+  for (p = next_word(p); *p != '\0'; p = next_word(p))
+    add_flag(list.flags, p, "\nError allocating memory for listcfg #%u flag #%u.\n", number);
+}

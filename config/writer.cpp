@@ -1,0 +1,230 @@
+// Writing tosser_cfg back as KELPMAIL.CFG: every line, its order and form.
+// The text is built whole in memory and then replaces the file in one step
+// (safe_save.cpp), so a failed save leaves the old file as it was.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "config/config.h"
+#include "config/config_internal.h"
+#include "platform/platform.h"
+#include "vuko/vuko.h"
+
+namespace {
+
+void add(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void add(std::string& out, const char* format, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, format);
+  int n = std::vsnprintf(buf, sizeof buf, format, ap);
+  va_end(ap);
+  if (n < 0) return;
+  if (static_cast<std::size_t>(n) < sizeof buf) {
+    out.append(buf, static_cast<std::size_t>(n));
+    return;
+  }
+  std::string big(static_cast<std::size_t>(n) + 1, '\0');
+  va_start(ap, format);
+  std::vsnprintf(big.data(), big.size(), format, ap);
+  va_end(ap);
+  big.pop_back();
+  out += big;
+}
+
+// A line that lists node addresses after a fixed head (keyword, and the
+// packer name or route address). The reader takes at most MAX_LINE
+// characters of a line, so a list that would pass that goes on in a new
+// line with the same head.
+class address_line {
+ public:
+  address_line(std::string& out, std::string head) : out_(out), head_(std::move(head)), line_(head_) {}
+  ~address_line() { flush(); }
+  address_line(const address_line&) = delete;
+  address_line& operator=(const address_line&) = delete;
+  void add(const fido_addr& addr) {
+    const char* text = format_addr(addr);
+    if (count_ > 0 && line_.size() + 1 + std::strlen(text) > MAX_LINE) {
+      flush();
+      line_ = head_;
+    }
+    line_ += ' ';
+    line_ += text;
+    ++count_;
+  }
+
+ private:
+  void flush() {
+    if (count_ == 0) return;
+    out_ += line_;
+    out_ += "\r\n";
+    count_ = 0;
+  }
+  std::string& out_;
+  std::string head_;
+  std::string line_;
+  std::size_t count_ = 0;
+};
+
+void add_settings(std::string& out) {
+  const tosser_config& c = tosser_cfg;
+  if (c.swap == 0) out += "NOSWAP\r\n";
+  if (c.notify != 0) add(out, "NOTIFY %u\r\n", unsigned{c.notify});
+  static constexpr struct {
+    std::uint32_t bit;
+    const char* line;
+  } misc_lines[] = {
+      {SECURE_ECHOMAIL, "SECURE_ECHOMAIL\r\n"}, {STORE_SEENBY, "STORE_SEENBY\r\n"},
+      {STORE_PATH, "STORE_PATH\r\n"},           {STORE_KLUDGE, "STORE_KLUDGE\r\n"},
+      {FUZZY_ZONE, "FUZZY_ZONE\r\n"},           {FLO_MAILER, "FLO_MAILER\r\n"},
+      {ELIST_ONLY, "ELIST_ONLY\r\n"},
+  };
+  for (const auto& m : misc_lines)
+    if (c.misc & m.bit) out += m.line;
+  if (c.areafile[0]) add(out, "AREAFILE %s\r\n", c.areafile);
+  if (c.logfile[0]) add(out, "LOGFILE %s\r\n", c.logfile);
+  if (c.log_mask == LOG_ALL)
+    out += "LOG ALL\r\n";
+  else if (c.log_mask == LOG_NONE)
+    out += "LOG NONE\r\n";
+  else if (c.log_mask != LOG_DEFAULT)
+    add(out, "LOG %08lX\r\n", static_cast<unsigned long>(c.log_mask));
+  if (c.inbound[0]) add(out, "INBOUND %s\r\n", c.inbound);
+  if (c.secure_inbound[0]) add(out, "SECURE_INBOUND %s\r\n", c.secure_inbound);
+  if (c.outbound[0]) add(out, "OUTBOUND %s\r\n", c.outbound);
+  if (c.arcsize != 256000) add(out, "ARCSIZE %lu\r\n", static_cast<unsigned long>(c.arcsize));
+  if (c.pktsize != 256000) add(out, "PKTSIZE %lu\r\n", static_cast<unsigned long>(c.pktsize));
+}
+
+void add_group_lines(std::string& out) {
+  static constexpr struct {
+    std::uint16_t bit;
+    const char* keyword;
+  } groups[] = {
+      {ATTR_SEND_NOTIFY, "SEND_NOTIFY"}, {ATTR_HOLD, "HOLD"},       {ATTR_DIRECT, "DIRECT"},
+      {ATTR_CRASH, "CRASH"},             {ATTR_PASSIVE, "PASSIVE"},
+  };
+  for (const auto& g : groups) {
+    address_line line(out, g.keyword);
+    for (const nodecfg& n : tosser_cfg.nodecfgs)
+      if (n.attr & g.bit) line.add(n.addr);
+  }
+}
+
+void add_packet_lines(std::string& out) {
+  for (const nodecfg& n : tosser_cfg.nodecfgs)
+    if (n.pktpwd[0]) add(out, "PKTPWD %s %s\r\n", format_addr(n.addr), n.pktpwd);
+  for (const nodecfg& n : tosser_cfg.nodecfgs)
+    if (n.pkttype != 0) add(out, "PKTTYPE %s %s\r\n", n.pkttype == 1 ? "2.2" : "2", format_addr(n.addr));
+}
+
+void add_packers(std::string& out) {
+  for (const arcdef& a : tosser_cfg.arcdefs)
+    add(out, "PACKER %s %u %s\r\n  PACK %s\r\n  UNPACK %s\r\nEND\r\n", a.name, unsigned{a.offset}, a.hexid, a.pack,
+        a.unpack);
+}
+
+// One USEPACKER line (or more, when long) per archive program in use, then
+// one for the nodes that use none. Nodes are bucketed first so the cost
+// stays linear however many programs there are.
+void add_usepacker_lines(std::string& out) {
+  const std::size_t programs = tosser_cfg.arcdefs.size();
+  std::vector<std::vector<const nodecfg*>> users(programs);
+  std::vector<const nodecfg*> none;
+  for (const nodecfg& n : tosser_cfg.nodecfgs) {
+    if (n.arctype == ARCTYPE_NONE)
+      none.push_back(&n);
+    else if (n.arctype < programs)
+      users[n.arctype].push_back(&n);
+  }
+  auto write = [&](const char* name, const std::vector<const nodecfg*>& nodes) {
+    if (nodes.empty()) return;
+    std::string head;
+    add(head, "%-10s %s", "USEPACKER", name);
+    address_line line(out, head);
+    for (const nodecfg* n : nodes) line.add(n->addr);
+  };
+  for (std::size_t i = 0; i < programs; ++i) write(tosser_cfg.arcdefs[i].name, users[i]);
+  write("NONE", none);
+}
+
+void add_echolists(std::string& out) {
+  for (const echolist& e : tosser_cfg.echolists) {
+    add(out, "%-10s", "ECHOLIST");
+    if (e.password[0])
+      add(out, " FORWARD %s %s", format_addr(e.hub), e.password);
+    else if ((e.misc & NOFWD) && e.hub.zone != 0)
+      add(out, " HUB %s", format_addr(e.hub));
+    add(out, " %s", e.path);
+    for (const areafix_flag& f : e.flags) add(out, " %s", f.text);
+    out += "\r\n";
+  }
+}
+
+void add_areafix_lines(std::string& out) {
+  for (const nodecfg& n : tosser_cfg.nodecfgs) {
+    if (!n.password[0]) continue;
+    add(out, "%-10s %s %s", "AREAFIX", format_addr(n.addr), n.password);
+    for (const areafix_flag& f : n.flags) add(out, " %s", f.text);
+    out += "\r\n";
+  }
+}
+
+std::uint64_t route_key(const fido_addr& a) {
+  return (std::uint64_t{a.zone} << 48) | (std::uint64_t{a.net} << 32) | (std::uint64_t{a.node} << 16) | a.point;
+}
+
+// One line per distinct route, in the order the routes first occur.
+void add_route_lines(std::string& out) {
+  std::unordered_map<std::uint64_t, std::size_t> route_slot;
+  std::vector<fido_addr> routes;
+  std::vector<std::vector<const nodecfg*>> routed;
+  for (const nodecfg& n : tosser_cfg.nodecfgs) {
+    if (n.route.zone == 0) continue;
+    auto [it, fresh] = route_slot.emplace(route_key(n.route), routes.size());
+    if (fresh) {
+      routes.push_back(n.route);
+      routed.emplace_back();
+    }
+    routed[it->second].push_back(&n);
+  }
+  for (std::size_t r = 0; r < routes.size(); ++r) {
+    std::string head;
+    add(head, "%-10s %s", "ROUTE_TO", format_addr(routes[r]));
+    address_line line(out, head);
+    for (const nodecfg* n : routed[r]) line.add(n->addr);
+  }
+}
+
+void report_failure(const char* format) {
+  plat::set_attr(7);
+  plat::clear_screen();
+  vuko_printf(format, tosser_cfg.cfg_path.c_str());
+}
+
+}  // namespace
+
+std::string cfg_text() {
+  std::string out;
+  out.reserve(256 + tosser_cfg.nodecfgs.size() * 160);
+  add_settings(out);
+  add_group_lines(out);
+  add_packet_lines(out);
+  add_packers(out);
+  add_usepacker_lines(out);
+  add_echolists(out);
+  add_areafix_lines(out);
+  add_route_lines(out);
+  return out;
+}
+
+int write_cfg() {
+  switch (save_file_safely(tosser_cfg.cfg_path.c_str(), cfg_text())) {
+    case save_result::ok: return 0;
+    case save_result::open_failed: report_failure("Error opening %s\r\n"); return 1;
+    case save_result::write_failed: report_failure("Error writing %s\r\n"); return 1;
+  }
+  return 1;
+}
