@@ -1,0 +1,258 @@
+// The terminal back end in a real pseudo-terminal: it draws, decodes keys and
+// mouse reports, and gives the terminal back on every way out.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The modes a fresh pseudo-terminal starts with: what the probe must leave.
+termios fresh_modes() {
+  int master = -1, slave = -1;
+  termios t{};
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+    tcgetattr(slave, &t);
+    close(master);
+    close(slave);
+  }
+  return t;
+}
+
+struct probe_run {
+  pid_t pid = -1;
+  int master = -1;
+  std::string output;
+  std::string log_path;
+  termios start_modes = fresh_modes();
+
+  probe_run(int cols, int rows, std::vector<std::string> env = {}, bool redirect_streams = false) {
+    char name[] = "/tmp/kelpset_probe_XXXXXX";
+    const int fd = mkstemp(name);
+    close(fd);
+    log_path = name;
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    pid = forkpty(&master, nullptr, &start_modes, &ws);
+    if (pid == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      for (const char* name : {"LINES", "COLUMNS", "ESCDELAY", "NO_COLOR"}) unsetenv(name);
+      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+      if (redirect_streams) {
+        const int null_fd = open("/dev/null", O_RDWR);
+        dup2(null_fd, 0);
+        dup2(null_fd, 1);
+      }
+      execl(SCREEN_PROBE, SCREEN_PROBE, log_path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+
+  ~probe_run() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (master >= 0) close(master);
+    unlink(log_path.c_str());
+  }
+
+  // Reads what the program writes for up to timeout_ms; false on end of output.
+  bool read_some(int timeout_ms) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return true;
+    char buf[4096];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) return false;
+    output.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  bool wait_for_output(const std::string& text, int timeout_ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (output.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end || !read_some(50)) return output.find(text) != std::string::npos;
+    }
+    return true;
+  }
+
+  std::string log() const {
+    std::ifstream in(log_path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  bool wait_for_log(const std::string& text, int timeout_ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (log().find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      read_some(20);  // keep the terminal drained
+    }
+    return true;
+  }
+
+  void send(const std::string& bytes) const { (void)!write(master, bytes.data(), bytes.size()); }
+
+  // Reads the rest of the output and returns the wait status.
+  int finish() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    for (;;) {
+      read_some(20);
+      const pid_t done = waitpid(pid, &status, WNOHANG);
+      if (done == pid) break;
+      if (std::chrono::steady_clock::now() > end) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+    }
+    pid = -1;
+    for (std::size_t before = output.size() + 1; before != output.size();) {
+      before = output.size();
+      if (!read_some(50)) break;
+    }
+    return status;
+  }
+
+  bool modes_restored() const {
+    termios now{};
+    tcgetattr(master, &now);
+    return now.c_lflag == start_modes.c_lflag && now.c_iflag == start_modes.c_iflag &&
+           now.c_oflag == start_modes.c_oflag && (now.c_lflag & (ICANON | ECHO | ISIG)) == (ICANON | ECHO | ISIG);
+  }
+};
+
+const std::string title = "kelpset screen probe";
+const std::string light_shade = "\xE2\x96\x91";  // character 176 as UTF-8
+
+// What the output must end with: no mouse reporting, normal keypad, cursor
+// shown, main screen.
+void expect_terminal_given_back(const std::string& output) {
+  const std::size_t mouse_on = output.rfind("\033[?1002h");
+  ASSERT_NE(mouse_on, std::string::npos);
+  const std::string tail = output.substr(mouse_on);
+  for (const char* seq : {"\033[?1000l", "\033[?1002l", "\033[?1006l", "\033[?1l", "\033[?25h", "\033[?1049l"})
+    EXPECT_NE(tail.find(seq), std::string::npos) << "missing " << seq + 1;
+  // Nothing hides the cursor again once the main screen is back.
+  EXPECT_EQ(output.find("\033[?25l", output.rfind("\033[?1049l")), std::string::npos);
+}
+
+TEST(TerminalPty, DrawsTheScreenThroughTheTerminalEvenWithStreamsRedirected) {
+  probe_run run(80, 25, {}, true);
+  ASSERT_TRUE(run.wait_for_output(title)) << run.output;
+  EXPECT_TRUE(run.wait_for_output(light_shade));
+  EXPECT_TRUE(run.wait_for_output("\033[?1049h"));  // alternate screen
+  EXPECT_TRUE(run.wait_for_log("rows 25 mode 3 mouse 1\n"));
+}
+
+TEST(TerminalPty, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    probe_run run(80, 25);
+    ASSERT_TRUE(run.wait_for_output(title));
+    ASSERT_TRUE(run.wait_for_output("\033[?1002h"));  // mouse reporting on
+    ASSERT_TRUE(run.wait_for_log("rows"));
+    kill(run.pid, sig);
+    const int status = run.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+    EXPECT_TRUE(run.modes_restored());
+    expect_terminal_given_back(run.output);
+  }
+}
+
+TEST(TerminalPty, NormalEndAndFatalEndGiveTheTerminalBack) {
+  probe_run normal(80, 25);
+  ASSERT_TRUE(normal.wait_for_output(title));
+  normal.send("q");
+  const int status = normal.finish();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(normal.modes_restored());
+  expect_terminal_given_back(normal.output);
+
+  // A fatal end keeps its last message readable on the main screen.
+  probe_run fatal(80, 25);
+  ASSERT_TRUE(fatal.wait_for_output(title));
+  fatal.send("f");
+  const int fatal_status = fatal.finish();
+  ASSERT_TRUE(WIFEXITED(fatal_status));
+  EXPECT_EQ(WEXITSTATUS(fatal_status), 1);
+  EXPECT_TRUE(fatal.modes_restored());
+  expect_terminal_given_back(fatal.output);
+  const std::size_t main_screen = fatal.output.rfind("\033[?1049l");
+  EXPECT_NE(fatal.output.find("VUKO: Can't operate in video modes beyond 80x50", main_screen), std::string::npos)
+      << fatal.output.substr(main_screen);
+}
+
+TEST(TerminalPty, TooSmallTerminalIsRefusedWithStatusOne) {
+  struct size_case { int cols, rows; const char* message; };
+  for (const size_case& c : {size_case{79, 25, "(it is 79x25)"}, size_case{80, 24, "(it is 80x24)"}}) {
+    probe_run run(c.cols, c.rows);
+    const int status = run.finish();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(run.output.find(std::string("kelpset: the terminal must be at least 80 columns by 25 rows ") + c.message),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("\033[?1049h"), std::string::npos);  // the screen was never taken
+    EXPECT_TRUE(run.modes_restored());
+  }
+}
+
+TEST(TerminalPty, RowCountIsTheTerminalsAndNoColorGivesBlackAndWhite) {
+  probe_run tall(80, 60);
+  EXPECT_TRUE(tall.wait_for_log("rows 60 mode 3"));
+  probe_run no_colour(80, 25, {"NO_COLOR=1"});
+  EXPECT_TRUE(no_colour.wait_for_log("mode 2 "));
+  probe_run no_colours_at_all(80, 25, {"TERM=vt100"});
+  EXPECT_TRUE(no_colours_at_all.wait_for_log("mode 7 mouse 0"));
+}
+
+TEST(TerminalPty, KeysArriveAsBiosCodes) {
+  probe_run run(80, 25);
+  ASSERT_TRUE(run.wait_for_output(title));
+  struct key_case { const char* bytes; const char* logged; };
+  const key_case keys[] = {
+      {"\033[B", "key 5000"},       {"\033OB", "key 5000"},     {"\033[A", "key 4800"},   {"\033OP", "key 3B00"},
+      {"\033[21~", "key 4400"},     {"\033[2~", "key 5200"},    {"\033[3~", "key 5300"},  {"\033[5~", "key 4900"},
+      {"\033[6~", "key 5100"},      {"\033[H", "key 4700"},     {"\033[F", "key 4F00"},   {"\033[D", "key 4B00"},
+      {"\033[C", "key 4D00"},       {"\r", "key 1C0D"},         {"\x7f", "key 0E08"},     {"\t", "key 0F09"},
+      {"\x03", "key 2E03"},         {"\x18", "key 2D18"},       {"\x19", "key 1519"},     {"a", "key 1E61"},
+      {"A", "key 1E41"},            {"\xC3\xA9", "key 0082"},   {"\xE2\x96\x91", "key 00B0"},
+  };
+  for (const key_case& k : keys) {
+    SCOPED_TRACE(k.logged);
+    run.send(k.bytes);
+    EXPECT_TRUE(run.wait_for_log(std::string(k.logged) + "\n")) << run.log();
+  }
+  run.send("\033");  // alone, it is Esc once the short delay has passed
+  EXPECT_TRUE(run.wait_for_log("key 011B\n")) << run.log();
+}
+
+TEST(TerminalPty, MouseReportsBecomeDriverReleasesInDriverUnits) {
+  probe_run run(80, 25);
+  ASSERT_TRUE(run.wait_for_output("\033[?1006h"));
+  run.send("\033[<0;10;5M");
+  run.send("\033[<0;10;5m");
+  EXPECT_TRUE(run.wait_for_log("release 0 1 72 32\n")) << run.log();
+  run.send("\033[<2;80;25M");
+  run.send("\033[<2;80;25m");
+  EXPECT_TRUE(run.wait_for_log("release 1 1 632 192\n")) << run.log();
+}
+
+}  // namespace
