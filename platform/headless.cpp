@@ -67,6 +67,14 @@ headless& headless::ctrl_break() {
   return *this;
 }
 
+headless& headless::tick_jump(long delta) {
+  event e;
+  e.what = event::tick_step;
+  e.seconds = delta;
+  add(std::move(e));
+  return *this;
+}
+
 headless& headless::then(std::function<void()> action) {
   event e;
   e.what = event::action;
@@ -82,10 +90,10 @@ void headless::pump(int timeout_ms) {
   if (timeout_ms > 0) {
     ++ticks_;
     wall_ms_ += 55;
-    while (!script_.empty() && (script_.front().what == event::clock_jump || script_.front().what == event::break_key)) {
+    while (!script_.empty() && script_.front().is_clock_event()) {
       event e = std::move(script_.front());
       script_.pop_front();
-      if (e.what == event::clock_jump) wall_base_ += e.seconds; else std::raise(SIGINT);
+      apply_clock_event(e);
     }
     return;
   }
@@ -100,11 +108,18 @@ void headless::pump(int timeout_ms) {
     case event::key_code: deliver_key(e.code); break;
     case event::button_down: deliver_mouse_button(e.button, true, e.col, e.row); break;
     case event::button_up: deliver_mouse_button(e.button, false, e.col, e.row); break;
-    case event::clock_jump: wall_base_ += e.seconds; break;
-    case event::break_key: std::raise(SIGINT); break;
+    case event::clock_jump:
+    case event::tick_step:
+    case event::break_key: apply_clock_event(e); break;
     case event::action: e.run(); break;
     case event::nothing: break;
   }
+}
+
+void headless::apply_clock_event(const event& e) {
+  if (e.what == event::clock_jump) wall_base_ += e.seconds;
+  if (e.what == event::tick_step) ticks_ = static_cast<std::uint32_t>(ticks_ + e.seconds);
+  if (e.what == event::break_key) std::raise(SIGINT);
 }
 
 std::uint8_t headless::ch(int col, int row) const { return the_screen().cell(col, row)[0]; }

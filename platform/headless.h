@@ -39,6 +39,7 @@ class headless : public backend {
   headless& idle(int polls);                      // polls that find nothing
   headless& advance(std::time_t seconds);         // the wall clock jumps
   headless& ctrl_break();                         // SIGINT during the next idle wait
+  headless& tick_jump(long delta);                // the tick count jumps during the next idle wait
   headless& then(std::function<void()> action);   // runs when the program polls
   std::size_t pending() const { return script_.size(); }
 
@@ -73,12 +74,14 @@ class headless : public backend {
 
  private:
   struct event {
-    enum kind { key_code, button_down, button_up, nothing, clock_jump, break_key, action } what = nothing;
+    enum kind { key_code, button_down, button_up, nothing, clock_jump, tick_step, break_key, action } what = nothing;
     std::uint16_t code = 0;
     int button = 0, col = 1, row = 1;
-    std::time_t seconds = 0;
+    std::time_t seconds = 0;  // clock_jump seconds, tick_step ticks
     std::function<void()> run;
+    bool is_clock_event() const { return what == clock_jump || what == tick_step || what == break_key; }
   };
+  void apply_clock_event(const event& e);
   void add(event e) { script_.push_back(std::move(e)); }
   static event mouse_event(event::kind what, int button, int col, int row);
 

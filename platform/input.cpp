@@ -98,9 +98,11 @@ bool key_waiting() {
 }
 
 std::uint16_t read_key() {
+  backend& b = active_backend();
   while (key_queue.empty()) {
-    active_backend().present();
-    active_backend().pump(55);
+    b.present();
+    b.pump(0);
+    if (key_queue.empty()) b.pump(55);
   }
   std::uint16_t code = key_queue.front();
   key_queue.pop_front();
