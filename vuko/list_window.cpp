@@ -118,7 +118,9 @@ void put_back_slot(saved_window& slot) {
 // same rectangle from an earlier call is kept as it is.
 bool save_background(const list_window& lw) {
   const rect r = saved_rect(lw);
-  const std::size_t bytes = static_cast<std::size_t>(r.cells()) * 2;
+  // One column and one row more than the rectangle needs, as the size
+  // reported on failure has always been.
+  const std::size_t bytes = static_cast<std::size_t>(lw.w + 3) * (lw.h + 2) * 2;
   saved_window& slot = saved_windows[save_level];
   if (save_depth == save_level) {
     slot.cells = vuko_alloc(bytes);
@@ -148,7 +150,8 @@ bool save_background(const list_window& lw) {
 void show_free_bytes() {
   plat::goto_xy(58, 1);
   plat::set_attr(static_cast<std::uint8_t>(color_inverse * 16 + color_back));
-  vuko_printf("%10ld bytes free", vuko_free_bytes());
+  // Capped to ten digits so the text stays within the title line.
+  vuko_printf("%10ld bytes free", std::min(vuko_free_bytes(), 9999999999L));
 }
 
 void paint_backdrop(int left, int top, int right, int bottom) {
