@@ -168,7 +168,7 @@ class terminal final : public backend {
   bool mouse_ = false;
   bool released_ = false;
   bool ended_ = false;
-  bool repaint_all_ = true;
+  bool repaint_all_ = false;  // curses starts from a cleared screen
   bool mouse_to_send_ = false;
   bool mouse_seen_ = false;
   std::string mouse_on_;
@@ -448,11 +448,12 @@ void terminal::present() {
     repaint_all_ = true;
   }
   bool changed = false;
+  // After a resize curses repaints the terminal from its own copy, which lost
+  // whatever did not fit a smaller terminal; every cell goes to curses again
+  // and it sends only what the terminal lacks.
   if (repaint_all_) {
     shown_.assign(static_cast<std::size_t>(rows_) * 80, never_sent);
-    clearok(curscr, TRUE);
     repaint_all_ = false;
-    changed = true;
   }
   const mouse_model& m = the_mouse();
   // Where the pointer is stays unknown until the terminal first reports it.

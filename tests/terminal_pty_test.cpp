@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -197,6 +198,19 @@ TEST(TerminalPty, NormalEndAndFatalEndGiveTheTerminalBack) {
   const std::size_t main_screen = fatal.output.rfind("\033[?1049l");
   EXPECT_NE(fatal.output.find("VUKO: Can't operate in video modes beyond 80x50", main_screen), std::string::npos)
       << fatal.output.substr(main_screen);
+}
+
+TEST(TerminalPty, AResizeRepaintsTheWholeScreen) {
+  probe_run run(80, 25);
+  ASSERT_TRUE(run.wait_for_output(title));
+  ASSERT_TRUE(run.wait_for_log("rows"));
+  run.output.clear();
+  winsize ws{};
+  ws.ws_col = 100;
+  ws.ws_row = 30;
+  ioctl(run.master, TIOCSWINSZ, &ws);  // the kernel tells the program with SIGWINCH
+  EXPECT_TRUE(run.wait_for_output(title)) << run.output;
+  EXPECT_TRUE(run.wait_for_output("ESC ")) << run.output;
 }
 
 TEST(TerminalPty, TooSmallTerminalIsRefusedWithStatusOne) {
