@@ -1,0 +1,83 @@
+// Paths and file names: the three mail directories and the area and log
+// files, each edited in an input box.
+#include <cstdio>
+#include <cstring>
+
+#include "config/config.h"
+#include "editor/editor.h"
+#include "vuko/vuko.h"
+
+namespace {
+
+constexpr const char* paths_help =
+    "\2 Paths... \2\r\n\r\nFrom this menu you can configure the paths that Kelpmail will use\r\n"
+    "when importing and exporting.\r\n";
+
+struct path_item {
+  const char* label;
+  char* field;
+  std::size_t field_size;
+  const char* when_empty;
+  const char* prompt;
+  const char* help;
+};
+
+constexpr int path_box_length = 50;
+
+path_item path_items[] = {
+    {"Inbound Directory", tosser_cfg.inbound, sizeof tosser_cfg.inbound, "<Specified in VCON>", "Inbound",
+     "\2 Inbound Directory \2\r\n\r\nThis is the complete path (drive and directory) where your front\r\n"
+     "end mailer stores, and where Kelpmail will look for, incoming message\r\nbundles and packets."},
+    {"Secure Inbound (optional)", tosser_cfg.secure_inbound, sizeof tosser_cfg.secure_inbound, "None Specified",
+     "Secure Inbound",
+     "\2 Secure Inbound Directory \2\r\n\r\nThis is the complete path (drive and directory) where your front\r\n"
+     "end mailer stores, and where Kelpmail will look for, incoming message\r\nbundles and packets for SECURE "
+     "sessions."},
+    {"Outbound Directory", tosser_cfg.outbound, sizeof tosser_cfg.outbound, "", "Outbound",
+     "\2 Outbound Directory \2\r\n\r\nThis is the complete path (drive and directory) where your front\r\n"
+     "end mailer will look for, and where Kelpmail will place, outgoing\r\nmessage bundles and packets."},
+    {"Area File", tosser_cfg.areafile, sizeof tosser_cfg.areafile, "VCON->DATA\\AREAS.BBS", "Areafile",
+     "\2 Area File \2\r\n\r\nThis is the complete path (drive, directory, and filename) of the\r\n"
+     "file Kelpmail will use as your AREAS.BBS file."},
+    {"Log File", tosser_cfg.logfile, sizeof tosser_cfg.logfile, "VCON->DATA\\KELPMAIL.LOG", "Logfile",
+     "\2 Log File \2\r\n\r\nThis is the complete path (drive, directory, and filename) of the\r\n"
+     "file Kelpmail will use to log information each time it is run."},
+};
+constexpr int path_count = sizeof path_items / sizeof path_items[0];
+
+void build_path_items() {
+  for (int i = 0; i < path_count; ++i) {
+    const path_item& p = path_items[i];
+    set_option(i, "%-30.30s %s", p.label, p.field[0] ? p.field : p.when_empty);
+  }
+  end_options(path_count);
+}
+
+// The box holds 50 characters; a longer stored path is edited through a copy
+// and kept whole unless the user actually changed the text.
+void edit_path(const path_item& p) {
+  help_text = p.help;
+  std::snprintf(work_buf, sizeof work_buf, "%s", p.field);
+  work_buf[path_box_length] = '\0';
+  char as_shown[path_box_length + 1];
+  std::memcpy(as_shown, work_buf, sizeof as_shown);
+  vuko_trim(as_shown);
+  const int result = vuko_input(LIST_CENTRE_X | LIST_CENTRE_Y | LIST_SAVE, 0, 0, p.prompt, work_buf,
+                                path_box_length, INPUT_EDIT | INPUT_UPPER);
+  if (result < 0 || std::strcmp(work_buf, as_shown) == 0) return;
+  std::snprintf(p.field, p.field_size, "%s", work_buf);
+}
+
+}  // namespace
+
+void paths_menu() {
+  help_text = paths_help;
+  std::int16_t cursor = 0;
+  for (;;) {
+    build_path_items();
+    const int result = vuko_list(LIST_DIM_SELECT | LIST_CENTRE_X | LIST_CENTRE_Y, 0, 0, 60, &cursor, nullptr,
+                                 "Paths and Filenames", option_buffers);
+    if (result == -1) return;
+    if (result >= 0 && result < path_count) edit_path(path_items[result]);
+  }
+}
