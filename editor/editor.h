@@ -14,6 +14,8 @@ extern char work_buf[WORK_BUF_SIZE];
 extern char* option_buffers[OPTION_BUFFERS + 1];
 extern std::int16_t main_cursor;
 
+// Gives every entry of option_buffers its buffer; false when memory is short.
+bool allocate_option_buffers();
 // Takes over the screen and runs the menus; the program ends inside.
 [[noreturn]] void run_editor();
 [[noreturn]] void leave_program(int code);

@@ -9,8 +9,8 @@
 #include "vuko/vuko.h"
 
 namespace {
-
 constexpr const char* version = "1.20";
+}  // namespace
 
 bool allocate_option_buffers() {
   static std::vector<std::array<char, OPTION_BUFFER_SIZE>> storage;
@@ -22,8 +22,6 @@ bool allocate_option_buffers() {
   for (int i = 0; i < OPTION_BUFFERS; ++i) option_buffers[i] = storage[i].data();
   return true;
 }
-
-}  // namespace
 
 void leave_program(int code) {
   if (code != 0) vuko_key(0);  // let the message be read first
