@@ -2,6 +2,7 @@
 // editor.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "config/config.h"
@@ -36,9 +37,34 @@ bool find_cfg_path(int argc, char** argv, std::string& path) {
   return true;
 }
 
+// The two options every Linux command answers; any other argument is the
+// configuration file, as it always was.
+bool answer_option(const char* arg) {
+  if (std::strcmp(arg, "--help") == 0) {
+    std::printf(
+        "usage: kelpset [cfg_file]\n\n"
+        "Full-screen editor for the Kelpmail echomail tosser's KELPMAIL.CFG.\n"
+        "Without cfg_file, the file is KELPMAIL.CFG in $VLVRCTRL, else\n"
+        "..\\CTRL\\KELPMAIL.CFG beside $VLVRNODE. The settings are shown in menus;\n"
+        "on leaving, the editor asks whether to save. A save rewrites the whole\n"
+        "file safely: the new text replaces the old only once it is on disk.\n\n"
+        "Keys: arrows, Home, End and letters move; Enter chooses; Esc goes back;\n"
+        "F1 shows help; Ins, Del, F5 and F6 add, delete, copy and paste table items.\n\n"
+        "  --help     show this text and exit\n"
+        "  --version  show the version and exit\n");
+    return true;
+  }
+  if (std::strcmp(arg, "--version") == 0) {
+    std::printf("kelpset %s\n", version);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && answer_option(argv[1])) return 0;
   std::fprintf(stderr, "\nKelpmail Configuration  Version %s\n\n", version);
   reset_tosser_cfg();
   std::string path;
