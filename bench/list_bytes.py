@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Bytes on the wire for a 300-item menu: kelpset's list menu beside
+`whiptail --menu` and `dialog --menu` with the same labels, in one run of
+ttybench (a pseudo-terminal of 80x25, TERM=xterm-256color by default).
+
+Keys, each group measured per key:
+  page    Down x16 from the first item: the bar moves inside the page
+  scroll  Down x20 more: each one scrolls the list by one row
+  Home    back to the first item (a new page)
+  End     to the last item (a new page)
+plus the first frame (startup).
+
+  bench/list_bytes.py [--demo PATH] [--count 300] [-n RUNS] [--json FILE]
+                      [--ttybench PATH] [--only kelpset,whiptail,dialog]
+
+The demo (bench/list_demo.cpp) is looked for in build*/bench/list_demo when
+--demo is not given. whiptail and dialog come from their Debian packages.
+A figure, not a test: nothing here fails on a number.
+"""
+import argparse
+import glob
+import json
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_TTYBENCH = "/work/shared/tools/ttybench.py"
+KEYS = "Down*16@page Down*20@scroll Home End"
+GROUPS = ["startup", "page", "scroll", "Home", "End"]
+ROWS_SHOWN = 17  # item rows of a 300-item list menu on a 25-row screen
+
+
+def find_demo():
+    found = sorted(glob.glob(os.path.join(HERE, "..", "build*", "bench", "list_demo")), key=os.path.getmtime)
+    return found[-1] if found else None
+
+
+def labels(count):
+    # The demo's labels, exactly.
+    return ["Menu entry %03d" % (i + 1) for i in range(count)]
+
+
+def commands(demo, count, only):
+    items = labels(count)
+    cmds = []
+    if "kelpset" in only:
+        cmds.append(("kelpset", [demo, str(count)]))
+    if "whiptail" in only and shutil.which("whiptail"):
+        # whiptail wants tag/item pairs even with --noitem.
+        args = ["whiptail", "--title", "Demo", "--noitem", "--menu", "", "24", "30", str(ROWS_SHOWN)]
+        for label in items:
+            args += [label, ""]
+        cmds.append(("whiptail", args))
+    if "dialog" in only and shutil.which("dialog"):
+        args = ["dialog", "--title", "Demo", "--no-items", "--menu", "", "24", "30", str(ROWS_SHOWN)] + items
+        cmds.append(("dialog", args))
+    return cmds
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--demo", default=None)
+    parser.add_argument("--count", type=int, default=300)
+    parser.add_argument("-n", type=int, default=1, help="measured runs of each command")
+    parser.add_argument("--json", default=None, help="also write ttybench's JSON here")
+    parser.add_argument("--ttybench", default=DEFAULT_TTYBENCH)
+    parser.add_argument("--only", default="kelpset,whiptail,dialog")
+    parser.add_argument("--term", default="xterm-256color")
+    args = parser.parse_args()
+
+    only = set(args.only.split(","))
+    demo = args.demo or find_demo()
+    if "kelpset" in only and (not demo or not os.access(demo, os.X_OK)):
+        sys.exit("list_bytes: build bench/list_demo first (cmake --build <dir> --target list_demo), or give --demo")
+    cmds = commands(demo, args.count, only)
+    missing = only - {name for name, _ in cmds}
+    if missing:
+        print("list_bytes: not installed, left out: %s" % ", ".join(sorted(missing)), file=sys.stderr)
+
+    with tempfile.TemporaryDirectory() as tmp:
+        json_path = args.json or os.path.join(tmp, "list_bytes.json")
+        run = [sys.executable, args.ttybench, "-k", KEYS, "-n", str(args.n), "--term", args.term,
+               "--json", json_path]
+        for name, argv in cmds:
+            run += ["-c", " ".join(shlex.quote(a) for a in argv), "--label", name]
+        subprocess.run(run, check=True, stdout=subprocess.DEVNULL)
+        with open(json_path) as f:
+            result = json.load(f)
+    print_table(result, [name for name, _ in cmds])
+
+
+def lookup(entry, group, stat):
+    """Median bytes per key (stat "bytes") or per run ("per_run_total") of a group."""
+    if not entry:
+        return None
+    summary = entry.get("summary", {})
+    if group == "startup":
+        return summary.get("startup", {}).get("bytes", {}).get("median") if stat == "bytes" else None
+    return summary.get("keys", {}).get(group, {}).get(stat, {}).get("median")
+
+
+def print_table(result, names):
+    if isinstance(result, dict):
+        result = [result]
+    per_command = {entry.get("label"): entry for entry in result}
+    if len(result) == 1 and names:
+        per_command = {names[0]: result[0]}
+    width = 12
+    print("bytes sent per key (median); startup is the first frame; per run in brackets")
+    print("%-10s" % "phase" + "".join("%*s" % (width + 8, n) for n in names))
+    for group in GROUPS:
+        row = "%-10s" % group
+        for name in names:
+            per_key = lookup(per_command.get(name), group, "bytes")
+            per_run = lookup(per_command.get(name), group, "per_run_total")
+            cell = "-" if per_key is None else "%g" % per_key
+            if per_run is not None and group in ("page", "scroll"):
+                cell += " [%g]" % per_run
+            row += "%*s" % (width + 8, cell)
+        print(row)
+
+
+if __name__ == "__main__":
+    main()
