@@ -12,6 +12,12 @@ plus the first frame (startup).
 
   bench/list_bytes.py [--demo PATH] [--count 300] [-n RUNS] [--json FILE]
                       [--ttybench PATH] [--only kelpset,whiptail,dialog]
+                      [--no-hard-scroll]
+
+--no-hard-scroll adds a column for the demo on a terminal description
+without scroll regions and line insert/delete (built with infocmp and tic
+in a temporary directory): what kelpset would send if the terminal back end
+kept curses from scrolling whole screen lines.
 
 The demo (bench/list_demo.cpp) is looked for in build*/bench/list_demo when
 --demo is not given. whiptail and dialog come from their Debian packages.
@@ -21,6 +27,7 @@ import argparse
 import glob
 import json
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -44,11 +51,29 @@ def labels(count):
     return ["Menu entry %03d" % (i + 1) for i in range(count)]
 
 
-def commands(demo, count, only):
+def no_scroll_terminfo(term, directory):
+    """A copy of TERM's description without the capabilities that scroll lines."""
+    source = subprocess.run(["infocmp", "-x", term], check=True, capture_output=True, text=True).stdout
+    name = term + "-noscroll"
+    lines = [line for line in source.splitlines() if not line.startswith("#")]
+    lines[0] = name + "|" + lines[0].split("|", 1)[1]
+    text = "\n".join(lines) + "\n"
+    for cap in ("csr", "ind", "indn", "ri", "rin", "il", "il1", "dl", "dl1"):
+        text = re.sub(r"(?<![\w])%s=[^,]*,[ \t]*" % cap, "", text)
+    path = os.path.join(directory, "noscroll.src")
+    with open(path, "w") as f:
+        f.write(text)
+    subprocess.run(["tic", "-x", "-o", directory, path], check=True, capture_output=True)
+    return name
+
+
+def commands(demo, count, only, no_scroll_term=None, terminfo=None):
     items = labels(count)
     cmds = []
     if "kelpset" in only:
         cmds.append(("kelpset", [demo, str(count)]))
+    if "kelpset" in only and no_scroll_term:
+        cmds.append(("no-hw-scroll", ["env", "TERM=" + no_scroll_term, "TERMINFO=" + terminfo, demo, str(count)]))
     if "whiptail" in only and shutil.which("whiptail"):
         # whiptail wants tag/item pairs even with --noitem.
         args = ["whiptail", "--title", "Demo", "--noitem", "--menu", "", "24", "30", str(ROWS_SHOWN)]
@@ -70,18 +95,19 @@ def main():
     parser.add_argument("--ttybench", default=DEFAULT_TTYBENCH)
     parser.add_argument("--only", default="kelpset,whiptail,dialog")
     parser.add_argument("--term", default="xterm-256color")
+    parser.add_argument("--no-hard-scroll", action="store_true")
     args = parser.parse_args()
 
     only = set(args.only.split(","))
     demo = args.demo or find_demo()
     if "kelpset" in only and (not demo or not os.access(demo, os.X_OK)):
         sys.exit("list_bytes: build bench/list_demo first (cmake --build <dir> --target list_demo), or give --demo")
-    cmds = commands(demo, args.count, only)
-    missing = only - {name for name, _ in cmds}
-    if missing:
-        print("list_bytes: not installed, left out: %s" % ", ".join(sorted(missing)), file=sys.stderr)
-
     with tempfile.TemporaryDirectory() as tmp:
+        no_scroll_term = no_scroll_terminfo(args.term, tmp) if args.no_hard_scroll else None
+        cmds = commands(demo, args.count, only, no_scroll_term, tmp)
+        missing = only - {name for name, _ in cmds}
+        if missing:
+            print("list_bytes: not installed, left out: %s" % ", ".join(sorted(missing)), file=sys.stderr)
         json_path = args.json or os.path.join(tmp, "list_bytes.json")
         run = [sys.executable, args.ttybench, "-k", KEYS, "-n", str(args.n), "--term", args.term,
                "--json", json_path]
