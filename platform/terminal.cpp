@@ -174,7 +174,7 @@ class terminal final : public backend {
   std::string mouse_on_;
   std::string reset_bytes_;
   std::vector<std::uint32_t> shown_;  // character | attribute << 8 last sent, per cell
-  short pair_of_[8][8] = {};          // lazily allocated colour pairs by curses fg, bg
+  short pair_of_[16][8] = {};         // lazily allocated colour pairs by curses fg (0-15), bg
   short next_pair_ = 1;
   int shown_shape_ = -1;
   int shown_cx_ = 0, shown_cy_ = 0;
