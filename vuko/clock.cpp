@@ -1,4 +1,5 @@
 // The clock on the title line, rewritten once a minute.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -20,8 +21,9 @@ char* vuko_time_text(const std::time_t* t) {
                 month_names[fields.tm_mon], fields.tm_mday, fields.tm_year + 1900, hour12, fields.tm_min,
                 fields.tm_hour < 12 ? "am" : "pm");
   // 24 characters for any four-digit year; never more than the buffer.
-  std::strncpy(time_text, text, sizeof time_text - 1);
-  time_text[sizeof time_text - 1] = '\0';
+  const std::size_t length = std::min(std::strlen(text), sizeof time_text - 1);
+  std::memcpy(time_text, text, length);
+  time_text[length] = '\0';
   return time_text;
 }
 
