@@ -1,0 +1,381 @@
+// The real kelpset binary in a real terminal emulator: what a user sees, the
+// keys a user presses, and the file left behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/kelpset_e2e.h"
+#include "tests/support/scratch_files.h"
+#include "tests/support/terminal_session.h"
+
+namespace e2e {
+namespace {
+
+// A small configuration with a comment, so that any rewrite shows.
+const std::string fixture =
+    "; the end-to-end tests' configuration\n"
+    "NOTIFY 1\n"
+    "SECURE_ECHOMAIL\n"
+    "STORE_PATH\n"
+    "AREAFILE C:\\VLVR\\AREAS.BBS\n"
+    "INBOUND C:\\MAIL\\IN\n"
+    "OUTBOUND C:\\MAIL\\OUT\\\n"
+    "PKTSIZE 128000\n"
+    "PACKER ZIP 0 504B0304\n"
+    "  PACK PKZIP -ex\n"
+    "  UNPACK PKUNZIP -o\n"
+    "END\n"
+    "USEPACKER ZIP 2:250/100\n"
+    "PKTPWD 2:250/100 SECRET\n"
+    "CRASH 2:250/100\n";
+
+// The fixture as the writer puts it back when nothing was changed.
+const std::vector<std::string> fixture_as_written = {
+    "NOTIFY 1",
+    "SECURE_ECHOMAIL",
+    "STORE_PATH",
+    "AREAFILE C:\\VLVR\\AREAS.BBS",
+    "INBOUND C:\\MAIL\\IN\\",
+    "OUTBOUND C:\\MAIL\\OUT\\",
+    "PKTSIZE 128000",
+    "CRASH 2:250/100",
+    "PKTPWD 2:250/100 SECRET",
+    "PACKER ZIP 0 504B0304",
+    "  PACK PKZIP -ex",
+    "  UNPACK PKUNZIP -o",
+    "END",
+    "USEPACKER  ZIP 2:250/100",
+};
+
+std::string crlf_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// Main menu rows and columns on an 80x25 screen.
+constexpr int menu_text_col = 18;
+constexpr int menu_first_row = 9;
+int menu_row(int item) { return menu_first_row + item; }
+
+bool bar_on(const terminal_session& s, int col, int row) { return s.pc_attr(col, row) == 0x71; }
+
+// Esc, "No": the program ends with status 0.
+void leave_without_saving(terminal_session& s) {
+  s.esc();
+  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
+  s.down().enter();
+  const session_end end = s.wait_exit();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+}
+
+TEST(MainMenuScreen, TitleFrameBarAndItemsWhereAUserSeesThem) {
+  scratch_dir dir;
+  const std::string cfg = dir / "KELPMAIL.CFG";
+  write_file(cfg, fixture);
+  terminal_session s(kelpset_options({cfg}));
+  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+  ASSERT_TRUE(s.wait_for_text("F1 Help  ESC Exit")) << s.screen_text();
+
+  // Title line: blue on cyan across the whole row.
+  EXPECT_EQ(s.text_at(3, 1, 28), "Kelpmail Configuration v1.20");
+  EXPECT_EQ(s.pc_attr(1, 1), 0x31);
+  EXPECT_EQ(s.pc_attr(80, 1), 0x31);
+
+  // Frame: yellow on blue, corners at columns 15 and 66.
+  EXPECT_EQ(s.at(15, 6).text, "╔");
+  EXPECT_EQ(s.at(66, 6).text, "╗");
+  EXPECT_EQ(s.at(15, 19).text, "╚");
+  EXPECT_EQ(s.at(66, 19).text, "╝");
+  EXPECT_EQ(s.pc_attr(15, 6), 0x1E);
+  EXPECT_EQ(s.pc_attr(66, 19), 0x1E);
+
+  // The window title is the upper-cased path, centred on row 7.
+  const std::string title = upper(cfg);
+  const std::string inside = s.text_at(16, 7, 50);
+  const std::size_t at = inside.find(title);
+  ASSERT_NE(at, std::string::npos) << inside;
+  const std::size_t right = 50 - at - title.size();
+  EXPECT_LE(at > right ? at - right : right - at, 1u) << inside;
+
+  const std::vector<std::string> items = {
+      main_item("Mailer Type", "FrontDoor/Attach"),
+      main_item("Maximum Packet Size", "125K"),
+      main_item("Maximum Bundle Size", "250K"),
+      main_item("Areafix Failure Notification", "User #1"),
+      "Nodes...",
+      "Paths...",
+      "Log Options...",
+      "Toggle Options...",
+      "Archive Programs...",
+      "Additional Echo Lists...",
+  };
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(s.text_at(menu_text_col, menu_row(i), static_cast<int>(items[i].size())), items[i]) << "item " << i;
+
+  // The bar: blue on light grey over the whole first item, the rest plain.
+  for (int col = menu_text_col; col < menu_text_col + 47; ++col) EXPECT_TRUE(bar_on(s, col, menu_row(0))) << col;
+  EXPECT_FALSE(bar_on(s, menu_text_col, menu_row(1)));
+
+  s.down();
+  ASSERT_TRUE(s.wait_until([&] { return bar_on(s, menu_text_col, menu_row(1)); })) << s.screen_text();
+  EXPECT_FALSE(bar_on(s, menu_text_col, menu_row(0)));
+  leave_without_saving(s);
+}
+
+// Every kind of edit the first menus offer, made with the keys, then saved.
+TEST(SaveThroughTheMenus, EditsAreWrittenInTheWritersOrder) {
+  scratch_dir dir;
+  const std::string cfg = dir / "KELPMAIL.CFG";
+  write_file(cfg, fixture);
+  terminal_session s(kelpset_options({cfg}));
+  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+
+  // Mailer Type switches at once.
+  s.enter();
+  ASSERT_TRUE(s.wait_for_text(main_item("Mailer Type", "Binkley/FLO"))) << s.screen_text();
+
+  // Maximum Packet Size: the box shows the bytes; typing replaces them.
+  s.down().enter();
+  ASSERT_TRUE(s.wait_for_text("Maximum Packet Size: 128000")) << s.screen_text();
+  s.text("64000").enter();
+  ASSERT_TRUE(s.wait_for_text(main_item("Maximum Packet Size", "62K"))) << s.screen_text();
+
+  // Areafix Failure Notification.
+  s.down().down().enter();
+  ASSERT_TRUE(s.wait_for_text("Areafix Notification User Number: 1")) << s.screen_text();
+  s.text("7").enter();
+  ASSERT_TRUE(s.wait_for_text(main_item("Areafix Failure Notification", "User #7"))) << s.screen_text();
+
+  // Paths...: a lower-case path is stored upper-cased, no backslash added.
+  s.down().down().enter();
+  ASSERT_TRUE(s.wait_for_text("Paths and Filenames")) << s.screen_text();
+  ASSERT_TRUE(s.wait_for_text(main_item("Secure Inbound (optional)", "None Specified"))) << s.screen_text();
+  s.down().enter();
+  ASSERT_TRUE(s.wait_for_text("Secure Inbound:")) << s.screen_text();
+  s.text("c:\\mail\\sec").enter();
+  ASSERT_TRUE(s.wait_for_text(main_item("Secure Inbound (optional)", "C:\\MAIL\\SEC"))) << s.screen_text();
+  s.esc();
+  ASSERT_TRUE(wait_gone(s, "Paths and Filenames")) << s.screen_text();
+
+  // Log Options...: the default mask, then Duplicate EchoMail Messages on.
+  s.down().enter();
+  ASSERT_TRUE(s.wait_for_text(log_item("Over-All Totals", "Yes"))) << s.screen_text();
+  ASSERT_TRUE(s.screen_contains(log_item("Duplicate EchoMail Messages", "No"))) << s.screen_text();
+  for (int i = 0; i < 14; ++i) s.down();
+  s.enter();
+  ASSERT_TRUE(s.wait_for_text(log_item("Duplicate EchoMail Messages", "Yes"))) << s.screen_text();
+  s.esc();
+  ASSERT_TRUE(wait_gone(s, "Over-All Totals")) << s.screen_text();
+
+  // Toggle Options...: Fuzzy Zone on, Swap off.
+  s.down().enter();
+  ASSERT_TRUE(s.wait_for_text(toggle_item("Allow Nodes to Add Areas in the AREAS.BBS List", "Yes"))) << s.screen_text();
+  s.down().down().enter();
+  ASSERT_TRUE(s.wait_for_text(toggle_item("Fuzzy Zone Operation", "Yes"))) << s.screen_text();
+  s.up().enter();
+  ASSERT_TRUE(s.wait_for_text(toggle_item("Swap for Executables", "No"))) << s.screen_text();
+  s.esc();
+  ASSERT_TRUE(wait_gone(s, "Toggle Options ")) << s.screen_text();
+
+  s.esc();
+  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
+  s.enter();  // the bar starts on Yes
+  const session_end end = s.wait_exit();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(read_file(cfg), crlf_lines({
+                                "NOSWAP",
+                                "NOTIFY 7",
+                                "SECURE_ECHOMAIL",
+                                "STORE_PATH",
+                                "FUZZY_ZONE",
+                                "FLO_MAILER",
+                                "AREAFILE C:\\VLVR\\AREAS.BBS",
+                                "LOG 01FFFFFF",
+                                "INBOUND C:\\MAIL\\IN\\",
+                                "SECURE_INBOUND C:\\MAIL\\SEC",
+                                "OUTBOUND C:\\MAIL\\OUT\\",
+                                "PKTSIZE 64000",
+                                "CRASH 2:250/100",
+                                "PKTPWD 2:250/100 SECRET",
+                                "PACKER ZIP 0 504B0304",
+                                "  PACK PKZIP -ex",
+                                "  UNPACK PKUNZIP -o",
+                                "END",
+                                "USEPACKER  ZIP 2:250/100",
+                            }));
+}
+
+// Esc on the save prompt goes back with the bar where it was; "No" then
+// leaves the file as it was, edits and all.
+TEST(SavePrompt, EscReturnsToTheBarAndNoLeavesTheFileUntouched) {
+  scratch_dir dir;
+  const std::string cfg = dir / "KELPMAIL.CFG";
+  write_file(cfg, fixture);
+  struct stat before {};
+  ASSERT_EQ(stat(cfg.c_str(), &before), 0);
+  terminal_session s(kelpset_options({cfg}));
+  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+
+  s.enter();
+  ASSERT_TRUE(s.wait_for_text(main_item("Mailer Type", "Binkley/FLO"))) << s.screen_text();
+  s.down().enter();
+  ASSERT_TRUE(s.wait_for_text("Maximum Packet Size: 128000")) << s.screen_text();
+  s.text("1").enter();
+  ASSERT_TRUE(s.wait_for_text(main_item("Maximum Packet Size", "0K"))) << s.screen_text();
+  for (int i = 0; i < 5; ++i) s.down();
+  ASSERT_TRUE(s.wait_until([&] { return bar_on(s, menu_text_col, menu_row(6)); })) << s.screen_text();
+
+  s.esc();
+  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
+  s.esc();
+  ASSERT_TRUE(wait_gone(s, "Save Config File")) << s.screen_text();
+  EXPECT_TRUE(bar_on(s, menu_text_col, menu_row(6)));
+  EXPECT_FALSE(bar_on(s, menu_text_col, menu_row(0)));
+  s.enter();  // the bar's item opens: Log Options
+  ASSERT_TRUE(s.wait_for_text(log_item("Over-All Totals", "Yes"))) << s.screen_text();
+  s.esc();
+  ASSERT_TRUE(wait_gone(s, "Over-All Totals")) << s.screen_text();
+
+  leave_without_saving(s);
+  EXPECT_EQ(read_file(cfg), fixture);
+  struct stat after {};
+  ASSERT_EQ(stat(cfg.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+TEST(CommandLine, NoArgumentAndNoVariablesGivesTheUsage) {
+  session_options o = kelpset_options();
+  o.redirect_stdout = o.redirect_stderr = true;
+  terminal_session s(o);
+  const session_end end = s.wait_exit();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(end.stdout_text, "usage: kelpset [cfg_file]\n");
+  EXPECT_EQ(end.stderr_text, "\nKelpmail Configuration  Version 1.20\n\n");
+  EXPECT_EQ(s.transcript().find("\033[?1049h"), std::string::npos) << "the screen was taken over";
+}
+
+// The usage line stays on the terminal when the streams are not redirected.
+TEST(CommandLine, UsageShowsOnTheTerminal) {
+  terminal_session s(kelpset_options());
+  const session_end end = s.wait_exit();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_TRUE(s.screen_contains("Kelpmail Configuration  Version 1.20")) << s.screen_text();
+  EXPECT_TRUE(s.screen_contains("usage: kelpset [cfg_file]")) << s.screen_text();
+}
+
+TEST(CommandLine, AFileThatCannotBeReadEndsWithStatusOne) {
+  scratch_dir dir;
+  std::filesystem::create_directory(dir / "A_DIRECTORY.CFG");
+  for (const std::string& path : {dir / "MISSING.CFG", dir / "A_DIRECTORY.CFG"}) {
+    SCOPED_TRACE(path);
+    session_options o = kelpset_options({path});
+    o.redirect_stdout = true;
+    terminal_session s(o);
+    const session_end end = s.wait_exit();
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_NE(end.stdout_text.find("Unable to open " + upper(path) + " for read.\n"), std::string::npos)
+        << end.stdout_text;
+    EXPECT_EQ(s.transcript().find("\033[?1049h"), std::string::npos) << "the screen was taken over";
+  }
+}
+
+// VLVRCTRL names the control directory, VLVRNODE a node directory beside
+// it; both may be written the DOS way and in any case.
+TEST(CommandLine, ControlAndNodeDirectoriesFromTheEnvironment) {
+  scratch_dir dir;
+  std::filesystem::create_directories(dir / "ctrl");
+  std::filesystem::create_directories(dir / "node1");
+  std::filesystem::create_directories(dir / "other");
+  write_file(dir / "ctrl/kelpmail.cfg", fixture);  // 125K
+  write_file(dir / "other/KELPMAIL.CFG", "PKTSIZE 64000\n");
+  write_file(dir / "ARGUMENT.CFG", "PKTSIZE 10240\n");
+  const std::string ctrl = dos_path(dir / "ctrl");
+  const std::string node = dos_path(dir / "node1");
+  const std::string other = dos_path(dir / "other");
+
+  struct row {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::string path_read;
+    const char* packet_size;
+  };
+  const row rows[] = {
+      {"control directory", {}, {"VLVRCTRL=" + ctrl}, ctrl + "\\KELPMAIL.CFG", "125K"},
+      {"control directory ending in a backslash", {}, {"VLVRCTRL=" + ctrl + "\\"}, ctrl + "\\KELPMAIL.CFG", "125K"},
+      {"node directory", {}, {"VLVRNODE=" + node}, node + "\\..\\CTRL\\KELPMAIL.CFG", "125K"},
+      {"control directory wins", {}, {"VLVRNODE=" + node, "VLVRCTRL=" + other}, other + "\\KELPMAIL.CFG", "62K"},
+      {"argument wins", {dir / "argument.cfg"}, {"VLVRNODE=" + node, "VLVRCTRL=" + other}, dir / "ARGUMENT.CFG", "10K"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    session_options o = kelpset_options(r.args, r.env);
+    o.redirect_stdout = true;
+    terminal_session s(o);
+    ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+    EXPECT_TRUE(s.screen_contains(main_item("Maximum Packet Size", r.packet_size))) << s.screen_text();
+    leave_without_saving(s);
+    const session_end end = s.wait_exit();
+    EXPECT_NE(end.stdout_text.find("Reading " + upper(r.path_read) + "\n"), std::string::npos) << end.stdout_text;
+  }
+}
+
+TEST(ScreenSize, FiftyRowsRunAndSixtyAreRefused) {
+  scratch_dir dir;
+  const std::string cfg = dir / "KELPMAIL.CFG";
+  write_file(cfg, fixture);
+  {
+    terminal_session s(kelpset_options({cfg}, {}, 50));
+    ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+    EXPECT_TRUE(s.screen_contains("F1 Help  ESC Exit"));
+    leave_without_saving(s);
+  }
+  terminal_session s(kelpset_options({cfg}, {}, 60));
+  const session_end end = s.wait_exit();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_TRUE(s.screen_contains("VUKO: Can't operate in video modes beyond 80x50")) << s.screen_text();
+  EXPECT_EQ(read_file(cfg), fixture);
+}
+
+// On a case-sensitive file system the upper-cased path still finds the
+// lower-case file, and the save replaces that file under its own name.
+TEST(CaseSensitiveFileSystem, LowerCasePathIsFoundAndRewrittenInPlace) {
+  scratch_dir dir;
+  std::filesystem::create_directories(dir / "xyz/sub");
+  const std::string cfg = dir / "xyz/sub/kelpmail.cfg";
+  write_file(cfg, fixture);
+  terminal_session s(kelpset_options({cfg}));
+  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+  EXPECT_TRUE(s.screen_contains(upper(cfg))) << s.screen_text();
+  EXPECT_TRUE(s.screen_contains(main_item("Maximum Packet Size", "125K"))) << s.screen_text();
+
+  s.enter();
+  ASSERT_TRUE(s.wait_for_text(main_item("Mailer Type", "Binkley/FLO"))) << s.screen_text();
+  s.esc();
+  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
+  s.enter();
+  const session_end end = s.wait_exit();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "xyz/sub"))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"kelpmail.cfg"});
+  std::vector<std::string> expected = fixture_as_written;
+  expected.insert(expected.begin() + 3, "FLO_MAILER");
+  EXPECT_EQ(read_file(cfg), crlf_lines(expected));
+}
+
+}  // namespace
+}  // namespace e2e
