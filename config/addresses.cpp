@@ -1,6 +1,5 @@
 // FidoNet addresses in text form (zone:net/node.point, any part may be ALL)
 // and the word cutting the reader uses throughout.
-#include <cstdio>
 #include <cstring>
 
 #include "config/config.h"
@@ -64,23 +63,54 @@ fido_addr parse_addr(const char* text) {
   return a;
 }
 
+namespace {
+
+// Appends a number in decimal; returns the new end. (snprintf is the cost
+// of a save with many nodes.)
+char* put_number(char* p, unsigned value) {
+  char digits[8];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+
+char* put_text(char* p, const char* text) {
+  while (*text) *p++ = *text++;
+  return p;
+}
+
+}  // namespace
+
 const char* format_addr(const fido_addr& addr) {
   static char text[32];
-  if (addr.zone == ADDR_ALL) return std::strcpy(text, "ALL");
-  int n = std::snprintf(text, sizeof text, "%u:", unsigned{addr.zone});
-  if (addr.net == ADDR_ALL) {
-    std::strcpy(text + n, "ALL");
-    return text;
+  char* p = text;
+  if (addr.zone == ADDR_ALL) {
+    p = put_text(p, "ALL");
+  } else {
+    p = put_number(p, addr.zone);
+    *p++ = ':';
+    if (addr.net == ADDR_ALL) {
+      p = put_text(p, "ALL");
+    } else {
+      p = put_number(p, addr.net);
+      *p++ = '/';
+      if (addr.node == ADDR_ALL) {
+        p = put_text(p, "ALL");
+      } else {
+        p = put_number(p, addr.node);
+        if (addr.point == ADDR_ALL) {
+          p = put_text(p, ".ALL");
+        } else if (addr.point != 0) {
+          *p++ = '.';
+          p = put_number(p, addr.point);
+        }
+      }
+    }
   }
-  n += std::snprintf(text + n, sizeof text - n, "%u/", unsigned{addr.net});
-  if (addr.node == ADDR_ALL) {
-    std::strcpy(text + n, "ALL");
-    return text;
-  }
-  n += std::snprintf(text + n, sizeof text - n, "%u", unsigned{addr.node});
-  if (addr.point == ADDR_ALL)
-    std::strcpy(text + n, ".ALL");
-  else if (addr.point != 0)
-    std::snprintf(text + n, sizeof text - n, ".%u", unsigned{addr.point});
+  *p = '\0';
   return text;
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <unordered_map>
+#include <vector>
 
 #include "config/config.h"
 #include "config/config_internal.h"
@@ -15,14 +15,60 @@ std::uint64_t address_key(const fido_addr& a) {
   return (std::uint64_t{a.zone} << 48) | (std::uint64_t{a.net} << 32) | (std::uint64_t{a.node} << 16) | a.point;
 }
 
-// While a file is read, every node address seen and its record; the first
-// record of an address wins, exactly as a scan from the start would find it.
-std::unique_ptr<std::unordered_map<std::uint64_t, std::size_t>> reading_index;
+// While a file is read: every node address seen and its record, in an open
+// addressing table. The first record of an address wins, exactly as a scan
+// from the start would find it.
+class address_index {
+ public:
+  std::size_t find(const fido_addr& addr) const {
+    const std::uint64_t key = address_key(addr);
+    for (std::size_t s = slot_of(key);; s = (s + 1) & mask()) {
+      if (slots_[s].record == empty) return tosser_cfg.nodecfgs.size();
+      if (slots_[s].key == key) return slots_[s].record;
+    }
+  }
+  void add(const fido_addr& addr, std::size_t record) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    place(address_key(addr), record);
+  }
+
+ private:
+  static constexpr std::size_t empty = static_cast<std::size_t>(-1);
+  struct slot {
+    std::uint64_t key = 0;
+    std::size_t record = empty;
+  };
+  std::size_t mask() const { return slots_.size() - 1; }
+  // Fibonacci hashing: the top bits of the product mix every part of the address.
+  std::size_t slot_of(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  void place(std::uint64_t key, std::size_t record) {
+    std::size_t s = slot_of(key);
+    while (slots_[s].record != empty) {
+      if (slots_[s].key == key) return;  // keep the first record of an address
+      s = (s + 1) & mask();
+    }
+    slots_[s] = {key, record};
+    ++used_;
+  }
+  void grow() {
+    std::vector<slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    --shift_;
+    used_ = 0;
+    for (const slot& x : old)
+      if (x.record != empty) place(x.key, x.record);
+  }
+  std::vector<slot> slots_ = std::vector<slot>(1024);
+  int shift_ = 64 - 10;  // 1024 slots
+  std::size_t used_ = 0;
+};
+
+std::unique_ptr<address_index> reading_index;
 
 std::size_t find_exact(const fido_addr& addr) {
-  if (!reading_index) return find_nodecfg(addr, FIND_EXACT);
-  auto it = reading_index->find(address_key(addr));
-  return it == reading_index->end() ? tosser_cfg.nodecfgs.size() : it->second;
+  return reading_index ? reading_index->find(addr) : find_nodecfg(addr, FIND_EXACT);
 }
 
 nodecfg& node_at(const char* word) { return tosser_cfg.nodecfgs[add_nodecfg(parse_addr(word))]; }
@@ -30,9 +76,8 @@ nodecfg& node_at(const char* word) { return tosser_cfg.nodecfgs[add_nodecfg(pars
 }  // namespace
 
 node_index_scope::node_index_scope() {
-  reading_index = std::make_unique<std::unordered_map<std::uint64_t, std::size_t>>();
-  for (std::size_t i = 0; i < tosser_cfg.nodecfgs.size(); ++i)
-    reading_index->emplace(address_key(tosser_cfg.nodecfgs[i].addr), i);
+  reading_index = std::make_unique<address_index>();
+  for (std::size_t i = 0; i < tosser_cfg.nodecfgs.size(); ++i) reading_index->add(tosser_cfg.nodecfgs[i].addr, i);
 }
 
 node_index_scope::~node_index_scope() { reading_index.reset(); }
@@ -45,7 +90,7 @@ std::size_t add_nodecfg(const fido_addr& addr) {
     check_alloc();
     nodes.emplace_back();  // all zeros: first archive program, type 2+, no bits
     nodes.back().addr = addr;
-    if (reading_index) reading_index->emplace(address_key(addr), index);
+    if (reading_index) reading_index->add(addr, index);
   } catch (const std::bad_alloc&) {
     allocation_failed("\nError allocating memory for nodecfg #%u.\n", static_cast<unsigned>(nodes.size() + 1));
   }

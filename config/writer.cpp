@@ -113,11 +113,28 @@ void add_group_lines(std::string& out) {
   }
 }
 
+// Plain appends for the lines written once per node: formatting them with
+// printf would dominate the time a large file takes.
+void add_words(std::string& out, std::initializer_list<const char*> words) {
+  bool first = true;
+  for (const char* w : words) {
+    if (!first) out += ' ';
+    out += w;
+    first = false;
+  }
+}
+
 void add_packet_lines(std::string& out) {
-  for (const nodecfg& n : tosser_cfg.nodecfgs)
-    if (n.pktpwd[0]) add(out, "PKTPWD %s %s\r\n", format_addr(n.addr), n.pktpwd);
-  for (const nodecfg& n : tosser_cfg.nodecfgs)
-    if (n.pkttype != 0) add(out, "PKTTYPE %s %s\r\n", n.pkttype == 1 ? "2.2" : "2", format_addr(n.addr));
+  for (const nodecfg& n : tosser_cfg.nodecfgs) {
+    if (!n.pktpwd[0]) continue;
+    add_words(out, {"PKTPWD", format_addr(n.addr), n.pktpwd});
+    out += "\r\n";
+  }
+  for (const nodecfg& n : tosser_cfg.nodecfgs) {
+    if (n.pkttype == 0) continue;
+    add_words(out, {"PKTTYPE", n.pkttype == 1 ? "2.2" : "2", format_addr(n.addr)});
+    out += "\r\n";
+  }
 }
 
 void add_packers(std::string& out) {
@@ -158,7 +175,7 @@ void add_echolists(std::string& out) {
     else if ((e.misc & NOFWD) && e.hub.zone != 0)
       add(out, " HUB %s", format_addr(e.hub));
     add(out, " %s", e.path);
-    for (const areafix_flag& f : e.flags) add(out, " %s", f.text);
+    for (const areafix_flag& f : e.flags) add_words(out, {"", f.text});
     out += "\r\n";
   }
 }
@@ -166,8 +183,8 @@ void add_echolists(std::string& out) {
 void add_areafix_lines(std::string& out) {
   for (const nodecfg& n : tosser_cfg.nodecfgs) {
     if (!n.password[0]) continue;
-    add(out, "%-10s %s %s", "AREAFIX", format_addr(n.addr), n.password);
-    for (const areafix_flag& f : n.flags) add(out, " %s", f.text);
+    add_words(out, {"AREAFIX   ", format_addr(n.addr), n.password});  // "%-10s %s %s"
+    for (const areafix_flag& f : n.flags) add_words(out, {"", f.text});
     out += "\r\n";
   }
 }

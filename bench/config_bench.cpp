@@ -1,0 +1,131 @@
+// Reading and writing KELPMAIL.CFG with 1,000, 10,000 and 100,000 nodes,
+// each with packet password, Areafix password and flags, attributes, packer
+// and route. Reports time and the peak memory of each run; the cost should
+// grow linearly (see the BigO line).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "config/config.h"
+#include "config/config_internal.h"
+
+namespace {
+
+void build_record(int nodes) {
+  reset_tosser_cfg();
+  tosser_cfg.pktsize = tosser_cfg.arcsize = 256000;
+  tosser_cfg.log_mask = LOG_DEFAULT;
+  for (const char* name : {"ZIP", "ARJ", "LHA"}) {
+    arcdef& a = tosser_cfg.arcdefs.emplace_back();
+    std::strcpy(a.name, name);
+    std::strcpy(a.hexid, "504B0304");
+    std::strcpy(a.pack, "pack -a");
+    std::strcpy(a.unpack, "unpack -o");
+  }
+  tosser_cfg.nodecfgs.reserve(static_cast<std::size_t>(nodes));
+  for (int i = 0; i < nodes; ++i) {
+    nodecfg& n = tosser_cfg.nodecfgs.emplace_back();
+    n.addr = {static_cast<std::uint16_t>(1 + i / 60000), static_cast<std::uint16_t>(100 + (i / 500) % 600),
+              static_cast<std::uint16_t>(i % 500), static_cast<std::uint16_t>(i % 3)};
+    n.route = {1, static_cast<std::uint16_t>(100 + i % 40), 1, 0};
+    n.arctype = static_cast<std::uint16_t>(i % 4 == 3 ? ARCTYPE_NONE : i % 4);
+    n.pkttype = static_cast<std::uint16_t>(i % 3);
+    n.attr = static_cast<std::uint16_t>(1u << (i % 5));
+    std::snprintf(n.pktpwd, sizeof n.pktpwd, "P%07d", i % 10000000);
+    std::snprintf(n.password, sizeof n.password, "AREAFIX%d", i);
+    for (const char* f : {"A", "B", "CDEF"}) std::strcpy(n.flags.emplace_back().text, f);
+  }
+}
+
+// Peak resident memory since the last reset, in MiB.
+void reset_peak() {
+  malloc_trim(0);  // give freed memory back so the peak starts from what is in use
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+double peak_mib() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long kib = 0;
+  while (status >> key)
+    if (key == "VmHWM:" && status >> kib) break;
+  return static_cast<double>(kib) / 1024.0;
+}
+
+std::string bench_path() { return "/tmp/kelpset-bench-" + std::to_string(getpid()) + ".CFG"; }
+
+void BM_write(benchmark::State& state) {
+  build_record(static_cast<int>(state.range(0)));
+  tosser_cfg.cfg_path = bench_path();
+  reset_peak();
+  for (auto _ : state)
+    if (write_cfg() != 0) state.SkipWithError("save failed");
+  state.counters["peak_MiB"] = peak_mib();
+  state.counters["file_MiB"] = static_cast<double>(cfg_text().size()) / (1024.0 * 1024.0);
+  state.SetComplexityN(state.range(0));
+  std::remove(tosser_cfg.cfg_path.c_str());
+  reset_tosser_cfg();
+}
+
+void BM_read(benchmark::State& state) {
+  build_record(static_cast<int>(state.range(0)));
+  const std::string path = bench_path();
+  tosser_cfg.cfg_path = path;
+  write_cfg();
+  reset_tosser_cfg();
+  reset_peak();
+  for (auto _ : state) {
+    reset_tosser_cfg();
+    int fd = -1;
+    std::FILE* in = open_stream(&fd, path.c_str(), ACCESS_READ);
+    if (!in) {
+      state.SkipWithError("open failed");
+      break;
+    }
+    read_cfg_stream(in);
+    std::fclose(in);
+    benchmark::DoNotOptimize(tosser_cfg.nodecfgs.data());
+  }
+  state.counters["peak_MiB"] = peak_mib();
+  state.counters["nodes"] = static_cast<double>(tosser_cfg.total_nodecfgs());
+  state.SetComplexityN(state.range(0));
+  std::remove(path.c_str());
+  reset_tosser_cfg();
+}
+
+// Read then save, as one run of the editor does it.
+void BM_read_and_write(benchmark::State& state) {
+  build_record(static_cast<int>(state.range(0)));
+  const std::string path = bench_path();
+  tosser_cfg.cfg_path = path;
+  write_cfg();
+  reset_peak();
+  for (auto _ : state) {
+    reset_tosser_cfg();
+    tosser_cfg.cfg_path = path;
+    int fd = -1;
+    std::FILE* in = open_stream(&fd, path.c_str(), ACCESS_READ);
+    if (!in) {
+      state.SkipWithError("open failed");
+      break;
+    }
+    read_cfg_stream(in);
+    std::fclose(in);
+    if (write_cfg() != 0) state.SkipWithError("save failed");
+  }
+  state.counters["peak_MiB"] = peak_mib();
+  state.SetComplexityN(state.range(0));
+  std::remove(path.c_str());
+  reset_tosser_cfg();
+}
+
+}  // namespace
+
+BENCHMARK(BM_write)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_read)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_read_and_write)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
