@@ -237,6 +237,15 @@ TEST(TerminalPty, RowCountIsTheTerminalsAndNoColorGivesBlackAndWhite) {
   EXPECT_TRUE(no_colours_at_all.wait_for_log("mode 7 mouse 0"));
 }
 
+TEST(TerminalPty, TimeIsTheWallClockOfTheZoneTheProgramStartedIn) {
+  struct zone_case { const char* tz; const char* logged; };
+  for (const zone_case& z : {zone_case{"TZ=XST-3", "local offset 10800\n"}, zone_case{"TZ=XST5", "local offset -18000\n"},
+                             zone_case{"TZ=UTC0", "local offset 0\n"}}) {
+    probe_run run(80, 25, {z.tz});
+    EXPECT_TRUE(run.wait_for_log(z.logged)) << z.tz << ": " << run.log();
+  }
+}
+
 TEST(TerminalPty, KeysArriveAsBiosCodes) {
   probe_run run(80, 25);
   ASSERT_TRUE(run.wait_for_output(title));

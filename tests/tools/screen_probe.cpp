@@ -6,7 +6,9 @@
 //   f  ends as a fatal condition does: message on the cleared screen, status 1
 //   q  gives the screen back and ends with status 0
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/platform.h"
 
@@ -101,6 +103,11 @@ int main(int argc, char** argv) {
   const bool mouse = plat::mouse_reset() == 0xFFFF;
   if (mouse) plat::mouse_show();
   log_line("rows %d mode %d mouse %d\n", plat::screen_rows(), plat::video_mode(), mouse ? 1 : 0);
+  // As the library does: its clock then applies no zone offset, while the
+  // platform's time stays the sysop's wall clock.
+  setenv("TZ", "UCT0", 1);
+  tzset();
+  log_line("local offset %d\n", static_cast<int>(plat::now() - std::time(nullptr)));
   draw_screen();
   bool row_flipped = false;
   for (;;) {
