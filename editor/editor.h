@@ -13,6 +13,9 @@ extern char work_buf[WORK_BUF_SIZE];
 // even when a menu fills every buffer.
 extern char* option_buffers[OPTION_BUFFERS + 1];
 extern std::int16_t main_cursor;
+// The bar of the Node Options, archive program and echo list menus: one
+// position for all three, kept for the whole run.
+extern std::int16_t option_cursor;
 
 // Gives every entry of option_buffers its buffer; false when memory is short.
 bool allocate_option_buffers();

@@ -5,3 +5,4 @@
 char work_buf[WORK_BUF_SIZE];
 char* option_buffers[OPTION_BUFFERS + 1];
 std::int16_t main_cursor;
+std::int16_t option_cursor;

@@ -1,9 +1,7 @@
 // Paths and file names: the three mail directories and the area and log
 // files, each edited in an input box.
-#include <cstdio>
-#include <cstring>
-
 #include "config/config.h"
+#include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "vuko/vuko.h"
 
@@ -53,19 +51,12 @@ void build_path_items() {
   end_options(path_count);
 }
 
-// The box holds 50 characters; a longer stored path is edited through a copy
-// and kept whole unless the user actually changed the text.
+// The box holds 50 characters; a longer stored path is kept whole unless
+// the user actually changed the text.
 void edit_path(const path_item& p) {
   help_text = p.help;
-  std::snprintf(work_buf, sizeof work_buf, "%s", p.field);
-  work_buf[path_box_length] = '\0';
-  char as_shown[path_box_length + 1];
-  std::memcpy(as_shown, work_buf, sizeof as_shown);
-  vuko_trim(as_shown);
-  const int result = vuko_input(LIST_CENTRE_X | LIST_CENTRE_Y | LIST_SAVE, 0, 0, p.prompt, work_buf,
-                                path_box_length, INPUT_EDIT | INPUT_UPPER);
-  if (result < 0 || std::strcmp(work_buf, as_shown) == 0) return;
-  std::snprintf(p.field, p.field_size, "%s", work_buf);
+  edit_text_field(LIST_CENTRE_X | LIST_CENTRE_Y | LIST_SAVE, p.prompt, p.field, p.field_size, path_box_length,
+                  INPUT_EDIT | INPUT_UPPER);
 }
 
 }  // namespace

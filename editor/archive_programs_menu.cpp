@@ -1,0 +1,149 @@
+// The archive programs editor: the programs by name, each with its name,
+// identifying hex bytes and their offset, and its pack and unpack command
+// lines. Nodes name their program by its position in the table, so an
+// insert or a delete here moves those references along with the programs.
+#include <cstdio>
+
+#include "config/config.h"
+#include "editor/edit_field.h"
+#include "editor/editor.h"
+#include "editor/paged_list.h"
+#include "editor/table_ops.h"
+#include "vuko/vuko.h"
+
+namespace {
+
+constexpr const char* archive_programs_help =
+    "\2 Archive Programs \2\r\n\r\nThese are the archiving programs (types) which are available for\r\n"
+    "compressing outgoing packets.\r\n";
+constexpr const char* packer_name_help =
+    "\2 Packer Name \2\r\n\r\nThis is the identifying name of the archiving program\r\n";
+
+constexpr std::uint16_t program_menu_mode = LIST_DIM_SELECT | LIST_CENTRE_X | LIST_CENTRE_Y;  // 0x001C
+constexpr std::uint16_t box_mode = LIST_CENTRE_X | LIST_CENTRE_Y | LIST_SAVE;
+constexpr int name_length = 25;
+constexpr int command_length = 50;
+
+enum program_item { item_name, item_hexid, item_offset, item_pack, item_unpack, program_item_count };
+
+// Only references to existing programs move; ARCTYPE_NONE and positions
+// beyond the table are left as they are.
+bool names_a_program(std::uint16_t arctype, std::size_t programs) { return arctype < programs; }
+
+// A program put in at position k: nodes that used programs k and after
+// still use them at their new positions.
+void follow_insert(std::size_t k, std::size_t programs_before) {
+  for (nodecfg& node : tosser_cfg.nodecfgs)
+    if (names_a_program(node.arctype, programs_before) && node.arctype >= k) ++node.arctype;
+}
+
+// Program k removed: its nodes get no archive program (written as
+// USEPACKER NONE), nodes of later programs follow them down.
+void follow_delete(std::size_t k, std::size_t programs_before) {
+  for (nodecfg& node : tosser_cfg.nodecfgs) {
+    if (!names_a_program(node.arctype, programs_before)) continue;
+    if (node.arctype == k)
+      node.arctype = ARCTYPE_NONE;
+    else if (node.arctype > k)
+      --node.arctype;
+  }
+}
+
+// A new program holds only its name: empty hex ID and command lines, offset 0.
+void insert_program(std::size_t at) {
+  auto& programs = tosser_cfg.arcdefs;
+  if (programs.size() >= ARCTYPE_NONE) return;  // a node could not name another one
+  work_buf[0] = '\0';
+  help_text = packer_name_help;
+  const std::int16_t result =
+      vuko_input(LIST_CENTRE_X | LIST_CENTRE_Y, 0, 0, "Packer Name", work_buf, name_length, INPUT_EDIT | INPUT_UPPER);
+  if (result < 1 || work_buf[0] == '\0') return;
+  arcdef program{};
+  std::snprintf(program.name, sizeof program.name, "%s", work_buf);
+  const std::size_t before = programs.size();
+  insert_record(programs, at, program);
+  follow_insert(at, before);
+}
+
+void delete_program(std::size_t k) {
+  const std::size_t before = tosser_cfg.arcdefs.size();
+  if (k >= before) return;
+  delete_record(tosser_cfg.arcdefs, k);
+  follow_delete(k, before);
+}
+
+void build_program_items(const arcdef& program) {
+  set_option(item_name, "%-20.20s %s", "Packer Name", program.name);
+  set_option(item_hexid, "%-20.20s %s", "Hexadecimal ID", program.hexid);
+  set_option(item_offset, "%-20.20s %u", "Offset to Hex ID", program.offset);
+  set_option(item_pack, "%-20.20s %s", "Pack Command Line", program.pack);
+  set_option(item_unpack, "%-20.20s %s", "Unpack Command Line", program.unpack);
+  end_options(program_item_count);
+}
+
+// Any number typed is kept modulo 65536; a cancelled box leaves the old one.
+void edit_offset(arcdef& program) {
+  std::snprintf(work_buf, sizeof work_buf, "%u", program.offset);
+  vuko_input(box_mode, 0, 0, "Offset to Hex ID", work_buf, 5, INPUT_EDIT | INPUT_NUMBER);
+  program.offset = static_cast<std::uint16_t>(leading_number(work_buf));
+}
+
+void act_on_program_item(arcdef& program, int item) {
+  switch (item) {
+    case item_name:
+      edit_text_field(box_mode, "Packer Name", program.name, sizeof program.name, name_length,
+                      INPUT_EDIT | INPUT_UPPER);
+      break;
+    case item_hexid:
+      edit_text_field(box_mode, "Hexadecimal ID", program.hexid, sizeof program.hexid, name_length,
+                      INPUT_EDIT | INPUT_UPPER);
+      break;
+    case item_offset: edit_offset(program); break;
+    case item_pack:
+      edit_text_field(box_mode, "Pack Command Line", program.pack, sizeof program.pack, command_length, INPUT_EDIT);
+      break;
+    case item_unpack:
+      edit_text_field(box_mode, "Unpack Command Line", program.unpack, sizeof program.unpack, command_length,
+                      INPUT_EDIT);
+      break;
+    default: break;
+  }
+}
+
+void program_menu(std::size_t k) {
+  arcdef& program = tosser_cfg.arcdefs[k];
+  for (;;) {
+    build_program_items(program);
+    char title[31];
+    std::snprintf(title, sizeof title, "%.30s", program.name);
+    const std::int16_t result =
+        vuko_list(program_menu_mode, 0, 0, 60, &option_cursor, nullptr, title, option_buffers);
+    if (result == -1) return;
+    act_on_program_item(program, result);
+  }
+}
+
+void write_program_item(int buffer, std::size_t i) { set_option(buffer, "%-30.30s", tosser_cfg.arcdefs[i].name); }
+
+}  // namespace
+
+void archive_programs_menu() {
+  help_text = archive_programs_help;
+  std::size_t position = 0;
+  auto& programs = tosser_cfg.arcdefs;
+  for (;;) {
+    const list_choice choice =
+        paged_list(TABLE_LIST_MODE, 0, "Archive Programs", programs.size(), position, write_program_item);
+    switch (choice.action) {
+      case list_action::leave: return;
+      case list_action::insert: insert_program(choice.index); break;
+      case list_action::remove: delete_program(choice.index); break;
+      case list_action::copy: copy_to_clipboard(programs, choice.index, arcdef_clipboard); break;
+      case list_action::paste: paste_from_clipboard(arcdef_clipboard, programs, choice.index); break;
+      case list_action::select:
+        if (choice.index < programs.size()) program_menu(choice.index);
+        break;
+      case list_action::nothing: break;
+    }
+  }
+}

@@ -1,0 +1,201 @@
+// Node Options: address, archive program, packet type, passwords, Areafix
+// flags, mail status, the yes/no attributes and, for FLO-type mailers, the
+// node to route mail through.
+#include <cstdio>
+#include <cstring>
+
+#include "config/config.h"
+#include "editor/edit_field.h"
+#include "editor/editor.h"
+#include "editor/flag_list.h"
+#include "editor/node_options.h"
+#include "editor/paged_list.h"
+#include "vuko/vuko.h"
+
+namespace {
+
+constexpr const char* node_options_help =
+    "\2 Node Options \2\r\n\r\nThese are the configurable options available for this node.\r\n";
+constexpr const char* address_help = "\2 Address \2\r\n\r\nThis is the FidoNet style address of this node.\r\n";
+constexpr const char* archive_type_help =
+    "\2 Archive Type \2\r\n\r\nThis is the compression type that will be used for compressing packets\r\n"
+    "to and decompressing packets from this node.\r\n";
+constexpr const char* packet_type_help =
+    "\2 Packet Type \2\r\n\r\nThis is the packet header type that will be used in mail packets to\r\n"
+    "this node.  Kelpmail defaults to using type 2.2.\r\n";
+constexpr const char* packet_password_help =
+    "\2 Packet Password \2\r\n\r\nThis is an optional password that Kelpmail will place into packets\r\n"
+    "destined for this node.\r\n";
+constexpr const char* areafix_password_help =
+    "\2 Areafix Password \2\r\n\r\nThis is the password that will be used by this node when doing remote\r\n"
+    "areamanager functions.\r\n";
+constexpr const char* areafix_flag_help =
+    "\2 Areafix Flag \2\r\n\r\nThis is a flag to to be given to this node allowing access to one or\r\n"
+    "more of the configured echo lists\r\n";
+constexpr const char* route_help =
+    "\2 Route To \2\r\n\r\nWhen using a FLO type mailer, this is the node number of an address\r\n"
+    "to route mail to for this node.\r\n";
+
+constexpr std::uint16_t options_mode = LIST_DIM_SELECT | LIST_CENTRE_X | LIST_CENTRE_Y;  // 0x001C
+constexpr std::uint16_t picker_mode = LIST_SAVE | LIST_FROM_RIGHT;                        // 0x0402
+constexpr std::uint16_t box_mode = LIST_CENTRE_X | LIST_CENTRE_Y | LIST_SAVE;
+constexpr int address_length = 25;
+constexpr int password_length = 8;
+
+enum node_item {
+  item_address, item_archive_type, item_packet_type, item_packet_password, item_areafix_password,
+  item_areafix_flags, item_status, item_direct, item_passive, item_send_notify, item_route_to
+};
+
+const char* archive_name(const nodecfg& node) {
+  return node.arctype < tosser_cfg.total_arcdefs() ? tosser_cfg.arcdefs[node.arctype].name : "None";
+}
+
+const char* packet_type_name(std::uint16_t type) {
+  if (type == PKT_TYPE_2) return "2";
+  if (type == PKT_TYPE_2_2) return "2.2";
+  return "2+";
+}
+
+const char* status_name(std::uint16_t attr) {
+  if (attr & ATTR_CRASH) return "Crash";
+  if (attr & ATTR_HOLD) return "Hold";
+  return "None";
+}
+
+void build_node_items(const nodecfg& node) {
+  constexpr const char* format = "%-20.20s %s";
+  set_option(item_address, format, "Address", format_addr(node.addr));
+  set_option(item_archive_type, format, "Archive Type", archive_name(node));
+  set_option(item_packet_type, format, "Packet Type", packet_type_name(node.pkttype));
+  set_option(item_packet_password, format, "Packet Password", node.pktpwd);
+  set_option(item_areafix_password, format, "Areafix Password", node.password);
+  set_option(item_areafix_flags, format, "Areafix Flags", joined_flags(node.flags).c_str());
+  set_option(item_status, format, "Status", status_name(node.attr));
+  set_option(item_direct, format, "Direct", yes_no(node.attr & ATTR_DIRECT));
+  set_option(item_passive, format, "Passive", yes_no(node.attr & ATTR_PASSIVE));
+  set_option(item_send_notify, format, "Send Notify List", yes_no(node.attr & ATTR_SEND_NOTIFY));
+  if (!(tosser_cfg.misc & FLO_MAILER)) {
+    end_options(item_route_to);
+    return;
+  }
+  set_option(item_route_to, format, "Route To", node.route.zone != 0 ? format_addr(node.route) : "Disabled");
+  end_options(item_route_to + 1);
+}
+
+// An address is edited as text. A cancelled box, Enter on the text as shown
+// or an empty text keeps the stored address exactly: the text form cannot
+// carry every address (1:2/ALL.9 comes back as 1:2/ALL), so the text is
+// parsed only when the user changed it.
+void edit_address(fido_addr& addr, const char* shown, const char* prompt, std::uint16_t input_mode) {
+  std::snprintf(work_buf, sizeof work_buf, "%s", shown);
+  const std::int16_t result = vuko_input(box_mode, 0, 0, prompt, work_buf, address_length, input_mode);
+  if (result < 0 || work_buf[0] == '\0' || std::strcmp(work_buf, shown) == 0) return;
+  addr = parse_addr(work_buf);
+}
+
+void edit_node_address(nodecfg& node) {
+  help_text = address_help;
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%s", format_addr(node.addr));
+  edit_address(node.addr, shown, "Node Address (ALL wildcard allowed)", INPUT_EDIT | INPUT_UPPER);
+}
+
+// The route is off while its zone is 0; the box then shows 0:0/0. An empty
+// text leaves the route as it was.
+void edit_route(nodecfg& node) {
+  help_text = route_help;
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%s", format_addr(node.route));
+  edit_address(node.route, shown, "Node Address to Route To", INPUT_EDIT);
+}
+
+// The archive programs by name and "None" after them; the bar starts on the
+// node's program, or on "None" when it names none.
+void choose_archive_type(nodecfg& node) {
+  help_text = archive_type_help;
+  const std::size_t programs = tosser_cfg.total_arcdefs();
+  std::size_t position = node.arctype < programs ? node.arctype : programs;
+  // Padded, so that an empty name shows as a blank item instead of ending the list.
+  auto write_item = [programs](int buffer, std::size_t i) {
+    set_option(buffer, "%-25.25s", i < programs ? tosser_cfg.arcdefs[i].name : "None");
+  };
+  for (;;) {
+    const list_choice choice = paged_list(picker_mode, 0, "Archive Type", programs + 1, position, write_item);
+    if (choice.action == list_action::nothing) continue;  // a page was turned
+    if (choice.action != list_action::select) return;
+    if (choice.index < programs && choice.index < ARCTYPE_NONE) node.arctype = static_cast<std::uint16_t>(choice.index);
+    if (choice.index == programs) node.arctype = ARCTYPE_NONE;
+    return;
+  }
+}
+
+void choose_packet_type(nodecfg& node) {
+  help_text = packet_type_help;
+  set_option(PKT_TYPE_2PLUS, "2+");
+  set_option(PKT_TYPE_2_2, "2.2");
+  set_option(PKT_TYPE_2, "2");
+  end_options(3);
+  std::int16_t cursor = static_cast<std::int16_t>(node.pkttype);
+  const std::int16_t result = vuko_list(picker_mode, 0, 0, 0, &cursor, nullptr, "Packet Type", option_buffers);
+  if (result >= PKT_TYPE_2PLUS && result <= PKT_TYPE_2) node.pkttype = static_cast<std::uint16_t>(result);
+}
+
+// None -> Crash -> Hold -> None; Direct is left alone.
+void step_status(nodecfg& node) {
+  if (node.attr & ATTR_CRASH) {
+    node.attr = static_cast<std::uint16_t>((node.attr & ~ATTR_CRASH) | ATTR_HOLD);
+  } else if (node.attr & ATTR_HOLD) {
+    node.attr = static_cast<std::uint16_t>(node.attr & ~ATTR_HOLD);
+  } else {
+    node.attr |= ATTR_CRASH;
+  }
+}
+
+void act_on_node_item(nodecfg& node, std::size_t& choice) {
+  switch (choice) {
+    case item_address: edit_node_address(node); break;
+    case item_archive_type: choose_archive_type(node); break;
+    case item_packet_type: choose_packet_type(node); break;
+    case item_packet_password:
+      help_text = packet_password_help;
+      edit_text_field(box_mode, "Packet Password (optional)", node.pktpwd, sizeof node.pktpwd, password_length,
+                      INPUT_EDIT | INPUT_UPPER);
+      break;
+    case item_areafix_password:
+      help_text = areafix_password_help;
+      edit_text_field(box_mode, "Areafix Password", node.password, sizeof node.password, password_length,
+                      INPUT_EDIT | INPUT_UPPER);
+      break;
+    case item_areafix_flags:
+      // The flag list keeps its bar in the variable that holds this menu's
+      // choice, so it opens at position 5.
+      flag_list_menu(node.flags, choice, {"Areafix Flags", "Areafix Flag", areafix_flag_help, nullptr});
+      break;
+    case item_status: step_status(node); break;
+    case item_direct: node.attr ^= ATTR_DIRECT; break;
+    case item_passive: node.attr ^= ATTR_PASSIVE; break;
+    case item_send_notify: node.attr ^= ATTR_SEND_NOTIFY; break;
+    case item_route_to:
+      if (tosser_cfg.misc & FLO_MAILER) edit_route(node);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void node_options_menu(std::size_t k) {
+  nodecfg& node = tosser_cfg.nodecfgs[k];
+  std::size_t choice = 0;
+  for (;;) {
+    help_text = node_options_help;
+    build_node_items(node);
+    char title[32];
+    std::snprintf(title, sizeof title, "%s", format_addr(node.addr));
+    const std::int16_t result = vuko_list(options_mode, 0, 0, 40, &option_cursor, nullptr, title, option_buffers);
+    if (result == -1) return;
+    choice = static_cast<std::size_t>(result);
+    act_on_node_item(node, choice);
+  }
+}

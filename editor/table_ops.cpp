@@ -1,0 +1,23 @@
+// The clipboards of the table lists and the editor's way out when memory
+// runs short.
+#include "editor/table_ops.h"
+
+#include <cstdio>
+
+#include "platform/platform.h"
+
+std::optional<nodecfg> node_clipboard;
+std::optional<arcdef> arcdef_clipboard;
+std::optional<echolist> echolist_clipboard;
+
+int editor_alloc_failures = 0;
+
+void check_editor_alloc() {
+  if (editor_alloc_failures > 0 && --editor_alloc_failures == 0) throw std::bad_alloc();
+}
+
+void memory_allocation_error() {
+  std::fputs("\nMemory Allocation Error\n", stdout);
+  std::fflush(stdout);
+  plat::exit_program(1);
+}

@@ -1,0 +1,76 @@
+// Insert, delete, copy and paste of whole records in the editor's tables
+// (nodes, archive programs, echo lists and the flag arrays they own), and the
+// clipboards that F5 fills and F6 copies out. A change grows or shrinks a
+// table by exactly one record; memory that cannot be had ends the program.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "config/config.h"
+#include "vuko/vuko.h"
+
+// The mode of the three table lists: backdrop, Ins, Del, F5, F6, the list
+// left dimmed under what opens from it, and a blank slot after the last record.
+constexpr std::uint16_t TABLE_LIST_MODE = LIST_BACKDROP | LIST_DIM_SELECT | LIST_INSERT | LIST_DIM_INSERT |
+                                          LIST_DELETE | LIST_DIM_DELETE | LIST_GET | LIST_PUT |
+                                          LIST_BLANK_LAST;  // 0xB1E5
+
+// Empty until F5 copies a record; F6 before that does nothing.
+extern std::optional<nodecfg> node_clipboard;
+extern std::optional<arcdef> arcdef_clipboard;
+extern std::optional<echolist> echolist_clipboard;
+
+// "\nMemory Allocation Error\n" on the standard output and exit status 1 at
+// once: no key wait, the screen is left as it is.
+[[noreturn]] void memory_allocation_error();
+
+// When positive, counts down the table growths and copies; the one that
+// reaches 0 fails as if memory had run out (for tests).
+extern int editor_alloc_failures;
+void check_editor_alloc();
+
+// Puts record before position `at` (at == size appends).
+template <class T>
+void insert_record(std::vector<T>& table, std::size_t at, T record) {
+  if (at > table.size()) return;
+  try {
+    check_editor_alloc();
+    table.insert(table.begin() + static_cast<std::ptrdiff_t>(at), std::move(record));
+  } catch (const std::bad_alloc&) {
+    memory_allocation_error();
+  }
+}
+
+template <class T>
+void delete_record(std::vector<T>& table, std::size_t at) {
+  if (at < table.size()) table.erase(table.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// F5: the clipboard gets a full copy of record k, owned flags included.
+template <class T>
+void copy_to_clipboard(const std::vector<T>& table, std::size_t k, std::optional<T>& clipboard) {
+  if (k >= table.size()) return;
+  try {
+    check_editor_alloc();
+    clipboard = table[k];
+  } catch (const std::bad_alloc&) {
+    memory_allocation_error();
+  }
+}
+
+// F6: record k becomes a copy of the clipboard with flags of its own.
+template <class T>
+void paste_from_clipboard(const std::optional<T>& clipboard, std::vector<T>& table, std::size_t k) {
+  if (!clipboard || k >= table.size()) return;
+  try {
+    check_editor_alloc();
+    table[k] = *clipboard;
+  } catch (const std::bad_alloc&) {
+    memory_allocation_error();
+  }
+}
