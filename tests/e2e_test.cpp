@@ -2,6 +2,7 @@
 // keys a user presses, and the file left behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -235,7 +236,7 @@ TEST(SavePrompt, EscReturnsToTheBarAndNoLeavesTheFileUntouched) {
   ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
   s.esc();
   ASSERT_TRUE(wait_gone(s, "Save Config File")) << s.screen_text();
-  EXPECT_TRUE(bar_on(s, menu_text_col, menu_row(6)));
+  ASSERT_TRUE(s.wait_until([&] { return bar_on(s, menu_text_col, menu_row(6)); })) << s.screen_text();
   EXPECT_FALSE(bar_on(s, menu_text_col, menu_row(0)));
   s.enter();  // the bar's item opens: Log Options
   ASSERT_TRUE(s.wait_for_text(log_item("Over-All Totals", "Yes"))) << s.screen_text();
@@ -274,7 +275,13 @@ TEST(CommandLine, UsageShowsOnTheTerminal) {
 TEST(CommandLine, AFileThatCannotBeReadEndsWithStatusOne) {
   scratch_dir dir;
   std::filesystem::create_directory(dir / "A_DIRECTORY.CFG");
-  for (const std::string& path : {dir / "MISSING.CFG", dir / "A_DIRECTORY.CFG"}) {
+  std::vector<std::string> paths = {dir / "MISSING.CFG", dir / "A_DIRECTORY.CFG"};
+  if (geteuid() != 0) {  // root reads any file
+    write_file(dir / "NO_READ.CFG", fixture);
+    chmod((dir / "NO_READ.CFG").c_str(), 0);
+    paths.push_back(dir / "NO_READ.CFG");
+  }
+  for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     session_options o = kelpset_options({path});
     o.redirect_stdout = true;
@@ -308,6 +315,7 @@ TEST(CommandLine, ControlAndNodeDirectoriesFromTheEnvironment) {
     std::vector<std::string> env;
     std::string path_read;
     const char* packet_size;
+    std::string working_dir = {};
   };
   const row rows[] = {
       {"control directory", {}, {"VLVRCTRL=" + ctrl}, ctrl + "\\KELPMAIL.CFG", "125K"},
@@ -315,10 +323,12 @@ TEST(CommandLine, ControlAndNodeDirectoriesFromTheEnvironment) {
       {"node directory", {}, {"VLVRNODE=" + node}, node + "\\..\\CTRL\\KELPMAIL.CFG", "125K"},
       {"control directory wins", {}, {"VLVRNODE=" + node, "VLVRCTRL=" + other}, other + "\\KELPMAIL.CFG", "62K"},
       {"argument wins", {dir / "argument.cfg"}, {"VLVRNODE=" + node, "VLVRCTRL=" + other}, dir / "ARGUMENT.CFG", "10K"},
+      {"empty control directory: the current one", {}, {"VLVRCTRL="}, "KELPMAIL.CFG", "62K", dir / "other"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     session_options o = kelpset_options(r.args, r.env);
+    o.working_dir = r.working_dir;
     o.redirect_stdout = true;
     terminal_session s(o);
     ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
@@ -336,7 +346,7 @@ TEST(ScreenSize, FiftyRowsRunAndSixtyAreRefused) {
   {
     terminal_session s(kelpset_options({cfg}, {}, 50));
     ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
-    EXPECT_TRUE(s.screen_contains("F1 Help  ESC Exit"));
+    EXPECT_TRUE(s.wait_for_text_at(4, 50, "F1 Help  ESC Exit")) << s.screen_text();
     leave_without_saving(s);
   }
   terminal_session s(kelpset_options({cfg}, {}, 60));

@@ -1,13 +1,19 @@
 // A program run in a pseudo-terminal and watched through a terminal emulator
 // (libvterm), for end-to-end tests of the real binary.
 //
-//   terminal_session s({.argv = {KELPSET_BINARY, path}});
-//   ASSERT_TRUE(s.wait_for_text("Mailer Type"));
-//   s.down().enter();
-//   ASSERT_TRUE(s.wait_for_text_at(19, 10, "Binkley/FLO"));
+//   session_options o;
+//   o.argv = {KELPSET_BINARY, path};
+//   o.redirect_stdout = true;
+//   terminal_session s(o);
+//   ASSERT_TRUE(s.wait_for_text("Additional Echo Lists...")) << s.screen_text();
+//   s.enter();
+//   ASSERT_TRUE(s.wait_for_text_at(49, 9, "Binkley/FLO"));
+//   EXPECT_EQ(s.pc_attr(18, 9), 0x71);
 //   s.esc();
 //   ...
-//   const session_end end = s.wait_exit();
+//   const session_end end = s.wait_exit();  // status, and stdout_text
+//
+// tests/support/kelpset_e2e.h has the options and screen checks for kelpset.
 //
 // Columns and rows count from 1, as the program's own screen does: (1, 1) is
 // the top left cell. Keys go through the emulator's keyboard, so they are
