@@ -1,0 +1,455 @@
+// The Nodes editor: the node list with Ins, Del, F5 and F6, Node Options
+// with every item, the Areafix flag list, and lists longer than one page.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/editor_menu_fixture.h"
+
+namespace {
+
+using namespace plat::key;
+
+using NodesMenu = editor_menu_test;
+
+nodecfg node_at(const char* address) {
+  nodecfg node{};
+  node.addr = parse_addr(address);
+  return node;
+}
+
+void set_nodes(const std::vector<std::string>& addresses) {
+  for (const std::string& a : addresses) tosser_cfg.nodecfgs.push_back(node_at(a.c_str()));
+}
+
+std::vector<std::string> node_addresses() {
+  std::vector<std::string> out;
+  for (const nodecfg& node : tosser_cfg.nodecfgs) out.push_back(format_addr(node.addr));
+  return out;
+}
+
+std::vector<std::string> flag_texts(const std::vector<areafix_flag>& flags) {
+  std::vector<std::string> out;
+  for (const areafix_flag& f : flags) out.push_back(f.text);
+  return out;
+}
+
+void add_program(const char* name) {
+  arcdef program{};
+  std::snprintf(program.name, sizeof program.name, "%s", name);
+  tosser_cfg.arcdefs.push_back(program);
+}
+
+// A Node Options item as the menu writes it: label in 20 columns, a blank, the value.
+std::string option(const std::string& label, const std::string& value) {
+  return label + std::string(20 - label.size(), ' ') + " " + value;
+}
+
+// ---- the node list ----------------------------------------------------------
+
+TEST_F(NodesMenu, TheBlankSlotOfAnEmptyListIgnoresDelCopyPasteAndEnter) {
+  keys({del, f5, f6, enter, esc});
+  nodes_menu();
+  EXPECT_TRUE(tosser_cfg.nodecfgs.empty());
+}
+
+TEST_F(NodesMenu, InsAddsANodeBeforeTheBar) {
+  struct insert_case {
+    const char* name;
+    std::vector<std::string> start;
+    std::vector<std::uint16_t> moves;
+    const char* typed;  // null: the box is cancelled
+    std::vector<std::string> expected;
+  };
+  const std::vector<insert_case> cases = {
+      {"first node of an empty list", {}, {}, "1:2/3", {"1:2/3"}},
+      {"blank slot appends", {"1:1/1", "1:1/2", "1:1/3"}, {end}, "2:9/9.1", {"1:1/1", "1:1/2", "1:1/3", "2:9/9.1"}},
+      {"on the first node goes first", {"1:1/1", "1:1/2", "1:1/3"}, {home}, "all", {"ALL", "1:1/1", "1:1/2", "1:1/3"}},
+      {"cancelled box adds nothing", {"1:1/1"}, {}, nullptr, {"1:1/1"}},
+      {"only blanks add nothing", {"1:1/1"}, {}, "   ", {"1:1/1"}},
+  };
+  for (const insert_case& c : cases) {
+    reset_tosser_cfg();
+    set_nodes(c.start);
+    keys(c.moves);
+    h.key(ins);
+    if (c.typed != nullptr)
+      enter_text(c.typed);
+    else
+      h.key(esc);
+    h.key(esc);
+    nodes_menu();
+    EXPECT_EQ(node_addresses(), c.expected) << c.name;
+  }
+}
+
+TEST_F(NodesMenu, DelRemovesTheNodeUnderTheBar) {
+  struct delete_case {
+    std::vector<std::string> start;
+    int downs;
+    std::vector<std::string> expected;
+  };
+  const std::vector<delete_case> cases = {
+      {{"1:1/1"}, 0, {}},
+      {{"1:1/1", "1:1/2", "1:1/3"}, 1, {"1:1/1", "1:1/3"}},
+      {{"1:1/1", "1:1/2", "1:1/3"}, 2, {"1:1/1", "1:1/2"}},
+  };
+  for (const delete_case& c : cases) {
+    reset_tosser_cfg();
+    set_nodes(c.start);
+    downs(c.downs);
+    keys({del, esc});
+    nodes_menu();
+    EXPECT_EQ(node_addresses(), c.expected);
+  }
+}
+
+TEST_F(NodesMenu, PasteBeforeAnyCopyChangesNothing) {
+  set_nodes({"1:1/1", "1:1/2"});
+  keys({down, f6, esc});
+  nodes_menu();
+  EXPECT_EQ(node_addresses(), (std::vector<std::string>{"1:1/1", "1:1/2"}));
+}
+
+TEST_F(NodesMenu, PasteCopiesTheWholeNodeWithFlagsOfItsOwn) {
+  set_nodes({"1:1/1", "1:1/2", "1:1/3"});
+  nodecfg& first = tosser_cfg.nodecfgs[0];
+  first.flags = {{"A"}, {"B"}};
+  std::snprintf(first.password, sizeof first.password, "SECRET");
+  first.attr = ATTR_CRASH;
+  first.arctype = 3;
+  keys({f5, down, down, f6, esc});
+  nodes_menu();
+  const nodecfg& copy = tosser_cfg.nodecfgs[2];
+  EXPECT_EQ(format_addr(copy.addr), std::string("1:1/1"));
+  EXPECT_STREQ(copy.password, "SECRET");
+  EXPECT_EQ(copy.attr, ATTR_CRASH);
+  EXPECT_EQ(copy.arctype, 3);
+  EXPECT_EQ(flag_texts(copy.flags), (std::vector<std::string>{"A", "B"}));
+
+  // A flag added to the copy through the flag list leaves the original's flags alone.
+  downs(2);
+  h.key(enter);        // Node Options of the copy
+  downs(5);
+  h.key(enter);        // Areafix Flags, bar on the blank slot
+  h.key(ins);
+  enter_text("c");
+  keys({esc, esc, esc});
+  nodes_menu();
+  EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[2].flags), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[0].flags), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(NodesMenu, AFailedGrowthEndsTheProgramWithItsMessage) {
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);  // the message goes to the standard output; let the test see it
+        editor_alloc_failures = 1;
+        h.key(ins);
+        enter_text("1:2/3");
+        nodes_menu();
+      },
+      testing::ExitedWithCode(1), "\nMemory Allocation Error\n");
+}
+
+// ---- Node Options -------------------------------------------------------------
+
+TEST_F(NodesMenu, ANewNodeShowsTheFirstProgramPacketType2PlusAndNoStatus) {
+  for (bool with_program : {true, false}) {
+    reset_tosser_cfg();
+    if (with_program) add_program("ZIP");
+    h.key(ins);
+    enter_text("1:2/3");
+    h.key(enter).then([&] {
+      EXPECT_EQ(item(0), option("Address", "1:2/3"));
+      EXPECT_EQ(item(1), option("Archive Type", with_program ? "ZIP" : "None"));
+      EXPECT_EQ(item(2), option("Packet Type", "2+"));
+      EXPECT_EQ(item(3), option("Packet Password", ""));
+      EXPECT_EQ(item(5), option("Areafix Flags", ""));
+      EXPECT_EQ(item(6), option("Status", "None"));
+      EXPECT_EQ(item(7), option("Direct", "No"));
+    });
+    keys({esc, esc});
+    nodes_menu();
+  }
+}
+
+TEST_F(NodesMenu, AnArchiveTypeBeyondTheProgramsShowsNoneAndThePickerOpensOnNone) {
+  add_program("ZIP");
+  add_program("ARJ");
+  set_nodes({"1:1/1"});
+  tosser_cfg.nodecfgs[0].arctype = 2;
+  h.key(enter).then([&] { EXPECT_EQ(item(1), option("Archive Type", "None")); });
+  keys({down, enter});
+  h.then([&] { EXPECT_EQ(item_count(), 3); });
+  keys({enter, esc, esc});  // Enter on the bar where it opened
+  nodes_menu();
+  EXPECT_EQ(tosser_cfg.nodecfgs[0].arctype, ARCTYPE_NONE);
+
+  keys({enter, enter, home, down, enter});  // Node Options opens on Archive Type, the item last used
+  h.then([&] { EXPECT_EQ(item(1), option("Archive Type", "ARJ")); });
+  keys({esc, esc});
+  nodes_menu();
+  EXPECT_EQ(tosser_cfg.nodecfgs[0].arctype, 1);
+}
+
+TEST_F(NodesMenu, PacketTypePickerStartsOnTheNodesType) {
+  struct packet_case {
+    std::uint16_t start;
+    std::vector<std::uint16_t> picker_keys;
+    std::uint16_t expected;
+    const char* shown;
+  };
+  const packet_case cases[] = {
+      {PKT_TYPE_2, {enter}, PKT_TYPE_2, "2"},
+      {PKT_TYPE_2, {up, enter}, PKT_TYPE_2_2, "2.2"},
+      {PKT_TYPE_2_2, {esc}, PKT_TYPE_2_2, "2.2"},
+      {PKT_TYPE_2_2, {home, enter}, PKT_TYPE_2PLUS, "2+"},
+  };
+  set_nodes({"1:1/1"});
+  for (const packet_case& c : cases) {
+    option_cursor = 0;
+    tosser_cfg.nodecfgs[0].pkttype = c.start;
+    keys({enter, down, down, enter});
+    keys(c.picker_keys);
+    h.then([&] { EXPECT_EQ(item(2), option("Packet Type", c.shown)); });
+    keys({esc, esc});
+    nodes_menu();
+    EXPECT_EQ(tosser_cfg.nodecfgs[0].pkttype, c.expected);
+  }
+}
+
+TEST_F(NodesMenu, StatusStepsAndSwitchesFlipOneBitEach) {
+  struct switch_case {
+    const char* name;
+    int item;
+    std::uint16_t start;
+    int presses;
+    std::uint16_t expected;
+  };
+  const switch_case cases[] = {
+      {"None to Crash", 6, 0, 1, ATTR_CRASH},
+      {"Crash to Hold", 6, 0, 2, ATTR_HOLD},
+      {"three presses come back", 6, ATTR_HOLD, 3, ATTR_HOLD},
+      {"Hold and Crash read together go to Hold", 6, ATTR_HOLD | ATTR_CRASH, 1, ATTR_HOLD},
+      {"Direct is kept by Status", 6, ATTR_DIRECT, 1, ATTR_DIRECT | ATTR_CRASH},
+      {"Direct", 7, ATTR_HOLD, 1, ATTR_HOLD | ATTR_DIRECT},
+      {"Passive twice", 8, 0, 2, 0},
+      {"Send Notify List", 9, 0, 1, ATTR_SEND_NOTIFY},
+  };
+  set_nodes({"1:1/1"});
+  for (const switch_case& c : cases) {
+    option_cursor = 0;
+    tosser_cfg.nodecfgs[0].attr = c.start;
+    h.key(enter);
+    downs(c.item);
+    for (int i = 0; i < c.presses; ++i) h.key(enter);
+    keys({esc, esc});
+    nodes_menu();
+    EXPECT_EQ(tosser_cfg.nodecfgs[0].attr, c.expected) << c.name;
+  }
+}
+
+TEST_F(NodesMenu, RouteToIsOfferedOnlyForFloMailers) {
+  set_nodes({"1:1/1"});
+  h.key(enter).then([&] { EXPECT_EQ(item_count(), 10); });
+  keys({end, enter, esc, esc});  // End is Send Notify List
+  nodes_menu();
+  EXPECT_EQ(tosser_cfg.nodecfgs[0].attr, ATTR_SEND_NOTIFY);
+  EXPECT_EQ(tosser_cfg.nodecfgs[0].route.zone, 0);
+
+  tosser_cfg.misc |= FLO_MAILER;
+  h.key(enter).then([&] { EXPECT_EQ(item(10), option("Route To", "Disabled")); });
+  keys({esc, esc});
+  nodes_menu();
+}
+
+TEST_F(NodesMenu, RouteToTakesAnAddressAndNeverTurnsOnByItself) {
+  struct route_case {
+    const char* name;
+    const char* start;  // null: no route
+    std::function<void(plat::headless&)> box;
+    const char* expected;  // null: no route
+  };
+  const route_case cases[] = {
+      {"typed address", nullptr, [](plat::headless& h) { h.type("2:3/4").key(enter); }, "2:3/4"},
+      {"Enter on 0:0/0 keeps it off", nullptr, [](plat::headless& h) { h.key(enter); }, nullptr},
+      {"cancelled keeps it off", nullptr, [](plat::headless& h) { h.type("2:3/4").key(esc); }, nullptr},
+      {"empty text keeps the route", "1:2/3", [](plat::headless& h) { h.key(del).key(enter); }, "1:2/3"},
+  };
+  tosser_cfg.misc |= FLO_MAILER;
+  set_nodes({"1:1/1"});
+  for (const route_case& c : cases) {
+    option_cursor = 0;
+    tosser_cfg.nodecfgs[0].route = c.start ? parse_addr(c.start) : fido_addr{};
+    h.key(enter);
+    downs(10);
+    h.key(enter);
+    c.box(h);
+    keys({esc, esc});
+    nodes_menu();
+    const fido_addr& route = tosser_cfg.nodecfgs[0].route;
+    if (c.expected == nullptr)
+      EXPECT_EQ(route.zone, 0) << c.name;
+    else
+      EXPECT_EQ(std::string(format_addr(route)), c.expected) << c.name;
+  }
+}
+
+TEST_F(NodesMenu, TheAddressIsEditedAndAnUnchangedBoxKeepsItExactly) {
+  struct address_case {
+    const char* name;
+    fido_addr start;
+    std::function<void(plat::headless&)> box;
+    fido_addr expected;
+  };
+  const address_case cases[] = {
+      {"typed", {1, 1, 1, 0}, [](plat::headless& h) { h.type("2:3/4.5").key(enter); }, {2, 3, 4, 5}},
+      {"typed all is upper-cased", {1, 1, 1, 0}, [](plat::headless& h) { h.type("all").key(enter); },
+       {ADDR_ALL, ADDR_ALL, ADDR_ALL, ADDR_ALL}},
+      {"cancelled", {1, 1, 1, 0}, [](plat::headless& h) { h.type("2:3/4").key(esc); }, {1, 1, 1, 0}},
+      {"Enter on a text that cannot carry the point", {1, 2, ADDR_ALL, 9}, [](plat::headless& h) { h.key(enter); },
+       {1, 2, ADDR_ALL, 9}},
+  };
+  set_nodes({"1:1/1"});
+  for (const address_case& c : cases) {
+    option_cursor = 0;
+    tosser_cfg.nodecfgs[0].addr = c.start;
+    h.key(enter).key(enter);
+    c.box(h);
+    keys({esc, esc});
+    nodes_menu();
+    EXPECT_EQ(tosser_cfg.nodecfgs[0].addr, c.expected) << c.name;
+  }
+}
+
+TEST_F(NodesMenu, PasswordsAreUpperCasedAndALongAreafixPasswordSurvivesItsBox) {
+  struct password_case {
+    const char* name;
+    int item;
+    const char* start;
+    std::function<void(plat::headless&)> box;
+    const char* expected;
+  };
+  const char* long_password = "ABCDEFGHIJKLMNOPQRSTUVWXY";  // 25 characters, box of 8
+  const password_case cases[] = {
+      {"packet password typed", 3, "", [](plat::headless& h) { h.type("pw").key(enter); }, "PW"},
+      {"long one kept by Enter", 4, long_password, [](plat::headless& h) { h.key(enter); }, long_password},
+      {"long one kept by Esc", 4, long_password, [](plat::headless& h) { h.type("x").key(esc); }, long_password},
+      {"long one kept by End and Enter", 4, long_password, [](plat::headless& h) { h.key(end).key(enter); },
+       long_password},
+      {"long one replaced", 4, long_password, [](plat::headless& h) { h.type("new").key(enter); }, "NEW"},
+      {"long one cleared", 4, long_password, [](plat::headless& h) { h.key(del).key(enter); }, ""},
+  };
+  set_nodes({"1:1/1"});
+  for (const password_case& c : cases) {
+    option_cursor = 0;
+    nodecfg& node = tosser_cfg.nodecfgs[0];
+    char* field = c.item == 3 ? node.pktpwd : node.password;
+    std::strcpy(field, c.start);
+    h.key(enter);
+    downs(c.item);
+    h.key(enter);
+    c.box(h);
+    keys({esc, esc});
+    nodes_menu();
+    EXPECT_STREQ(field, c.expected) << c.name;
+  }
+}
+
+TEST_F(NodesMenu, AManyFlagsItemIsCutToTheItemWidth) {
+  set_nodes({"1:1/1"});
+  for (int i = 0; i < 2000; ++i) {
+    areafix_flag f{};
+    std::snprintf(f.text, sizeof f.text, "F%03d", i % 1000);
+    tosser_cfg.nodecfgs[0].flags.push_back(f);
+  }
+  h.key(enter).then([&] {
+    EXPECT_EQ(item(5).size(), static_cast<std::size_t>(OPTION_BUFFER_SIZE - 1));
+    EXPECT_EQ(item(5).substr(0, 30), option("Areafix Flags", "F000 F001"));
+  });
+  keys({esc, esc});
+  nodes_menu();
+}
+
+// ---- the Areafix flag list ------------------------------------------------------
+
+TEST_F(NodesMenu, FlagsAreInsertedBeforeTheBar) {
+  struct flag_case {
+    std::vector<std::uint16_t> moves;
+    std::vector<std::string> expected;
+  };
+  const flag_case cases[] = {
+      {{home}, {"NEW", "A", "B", "C"}},
+      {{home, down, down}, {"A", "B", "NEW", "C"}},
+      {{}, {"A", "B", "C", "NEW"}},  // opens on the blank slot: position 5 is past three flags
+  };
+  set_nodes({"1:1/1"});
+  for (const flag_case& c : cases) {
+    option_cursor = 0;
+    tosser_cfg.nodecfgs[0].flags = {{"A"}, {"B"}, {"C"}};
+    h.key(enter);
+    downs(5);
+    h.key(enter);
+    keys(c.moves);
+    h.key(ins);
+    enter_text("new");
+    keys({esc, esc, esc});
+    nodes_menu();
+    EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[0].flags), c.expected);
+  }
+}
+
+TEST_F(NodesMenu, TheFlagListOpensOnTheSixthFlagAndEditsOrDeletesFlags) {
+  set_nodes({"1:1/1"});
+  tosser_cfg.nodecfgs[0].flags = {{"F0"}, {"F1"}, {"F2"}, {"F3"}, {"F4"}, {"F5"}, {"F6"}};
+  h.key(enter);
+  downs(5);
+  h.key(enter);         // flag list, bar on F5
+  h.key(enter);         // edit F5
+  enter_text("x");
+  h.key(enter).key(esc);  // edit F5 again, cancelled: kept
+  keys({down, del});    // F6 deleted
+  keys({home, enter, del, enter});  // F0 emptied by an accepted empty entry
+  keys({down, del});    // F1 still reachable after the empty flag
+  keys({esc, esc, esc});
+  nodes_menu();
+  EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[0].flags), (std::vector<std::string>{"", "F2", "F3", "F4", "X"}));
+  EXPECT_EQ(tosser_cfg.nodecfgs[0].numflags(), 5u);
+}
+
+// ---- tables longer than the option buffers ----------------------------------------
+
+TEST_F(NodesMenu, ALongListIsShownAPageAtATimeAndEveryNodeStaysReachable) {
+  for (int i = 0; i <= 300; ++i) set_nodes({"1:1/" + std::to_string(i)});
+  h.then([&] {
+    EXPECT_EQ(item_count(), 298);
+    EXPECT_EQ(item(0), "1:1/0");
+    EXPECT_EQ(item(296), "1:1/296");
+    EXPECT_EQ(item(297), "Next Page >>");
+  });
+  keys({end, enter});  // next page
+  h.then([&] {
+    EXPECT_EQ(item_count(), 5);
+    EXPECT_EQ(item(0), "<< Previous Page");
+    EXPECT_EQ(item(1), "1:1/297");
+    EXPECT_EQ(item(4), "1:1/300");
+  });
+  keys({end, up, del});  // the blank slot, then the last node
+  keys({home, enter});   // back to the first page
+  h.then([&] { EXPECT_EQ(item(0), "1:1/0"); });
+  keys({end, ins});  // Ins on "Next Page >>" inserts before the next page's first node
+  enter_text("9:9/9");
+  h.key(esc);
+  nodes_menu();
+  ASSERT_EQ(tosser_cfg.nodecfgs.size(), 301u);
+  EXPECT_EQ(node_addresses()[297], "9:9/9");
+  EXPECT_EQ(node_addresses()[298], "1:1/297");
+  EXPECT_EQ(node_addresses().back(), "1:1/299");
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The editor's menus on a 25-row headless screen: option buffers allocated,
+// the library's screen taken over, an empty configuration, empty clipboards
+// and the shared bars back at their first items.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "editor/editor.h"
+#include "editor/table_ops.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "vuko/vuko.h"
+
+class editor_menu_test : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(allocate_option_buffers());
+    reset_tosser_cfg();
+    for (saved_window& slot : saved_windows) slot = saved_window{};
+    save_level = save_depth = 0;
+    option_cursor = 0;
+    editor_alloc_failures = 0;
+    node_clipboard.reset();
+    arcdef_clipboard.reset();
+    echolist_clipboard.reset();
+    vuko_init();
+    vuko_title("Kelpmail Configuration v1.20");
+  }
+
+  // Every scripted key and check was used: a menu left too early fails.
+  void TearDown() override { EXPECT_EQ(h.pending(), 0u) << "script events left over"; }
+
+  // The items of the list showing now (read inside h.then).
+  static std::string item(int i) { return option_buffers[i]; }
+  static int item_count() {
+    int n = 0;
+    while (n < OPTION_BUFFERS && option_buffers[n][0] != '\0') ++n;
+    return n;
+  }
+
+  void keys(const std::vector<std::uint16_t>& codes) {
+    for (std::uint16_t code : codes) h.key(code);
+  }
+  void downs(int n) {
+    for (int i = 0; i < n; ++i) h.key(plat::key::down);
+  }
+  // Types a text into an input box and accepts it.
+  void enter_text(const std::string& text) { h.type(text).key(plat::key::enter); }
+
+  plat::headless h{25};
+};
