@@ -1,0 +1,198 @@
+// The additional echo lists editor: the list with Ins, Del, F5 and F6, an
+// echo list's menu, and its flag list.
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/editor_menu_fixture.h"
+
+namespace {
+
+using namespace plat::key;
+
+using EchoListsMenu = editor_menu_test;
+
+void set_lists(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    echolist list{};
+    std::snprintf(list.path, sizeof list.path, "%s", path.c_str());
+    tosser_cfg.echolists.push_back(list);
+  }
+}
+
+std::vector<std::string> list_paths() {
+  std::vector<std::string> out;
+  for (const echolist& list : tosser_cfg.echolists) out.push_back(list.path);
+  return out;
+}
+
+std::vector<std::string> flag_texts(const std::vector<areafix_flag>& flags) {
+  std::vector<std::string> out;
+  for (const areafix_flag& f : flags) out.push_back(f.text);
+  return out;
+}
+
+std::string option(const std::string& label, const std::string& value) {
+  return label + std::string(20 - label.size(), ' ') + " " + value;
+}
+
+TEST_F(EchoListsMenu, ANewListForwardsRequestsAndHasNoHubPasswordOrFlags) {
+  set_lists({"C:\\A.LST"});
+  keys({ins});
+  enter_text("c:\\fido\\backbone.na");
+  h.key(enter).then([&] {
+    EXPECT_EQ(item(0), option("Echo List Path/Name", "C:\\FIDO\\BACKBONE.NA"));
+    EXPECT_EQ(item(1), option("Hub Address", "None"));
+    EXPECT_EQ(item(2), option("Forward Password", "None"));
+    EXPECT_EQ(item(3), option("Forward Requests", "Yes"));
+    EXPECT_EQ(item(4), option("Echo List Flags", ""));
+  });
+  keys({esc, esc});
+  echo_lists_menu();
+  EXPECT_EQ(list_paths(), (std::vector<std::string>{"C:\\FIDO\\BACKBONE.NA", "C:\\A.LST"}));
+  EXPECT_EQ(tosser_cfg.echolists[0].misc, 0);
+}
+
+TEST_F(EchoListsMenu, DelRemovesAndCopiesHaveFlagsOfTheirOwn) {
+  set_lists({"A", "B", "C"});
+  tosser_cfg.echolists[0].flags = {{"X"}};
+  tosser_cfg.echolists[0].hub = {1, 2, 3, 0};
+  keys({down, f6, esc});  // F6 before any copy does nothing
+  echo_lists_menu();
+  ASSERT_EQ(list_paths(), (std::vector<std::string>{"A", "B", "C"}));
+
+  // C becomes a copy of A; Del on the blank slot is ignored; B goes.
+  keys({f5, down, down, f6, down, del, up, up, del, esc});
+  echo_lists_menu();
+  ASSERT_EQ(list_paths(), (std::vector<std::string>{"A", "A"}));
+  option_cursor = 4;
+  keys({down, enter, enter, home, ins});  // a flag added to the copy
+  enter_text("y");
+  keys({esc, esc, esc});
+  echo_lists_menu();
+  EXPECT_EQ(flag_texts(tosser_cfg.echolists[0].flags), (std::vector<std::string>{"X"}));
+  EXPECT_EQ(flag_texts(tosser_cfg.echolists[1].flags), (std::vector<std::string>{"Y", "X"}));
+  EXPECT_EQ(tosser_cfg.echolists[1].hub, (fido_addr{1, 2, 3, 0}));
+}
+
+TEST_F(EchoListsMenu, PathsShowCutInTheMenuAndLongOnesSurviveTheirBox) {
+  const std::string path30 = "C:\\FIDONET\\LISTS\\BACKBONE.LST";
+  const std::string path100 = "\\\\SERVER\\SHARE\\" + std::string(80, 'P') + "\\ECHO.LST";
+  set_lists({path30});
+  h.then([&] { EXPECT_EQ(item(0), path30); });
+  h.key(enter).then([&] { EXPECT_EQ(item(0), option("Echo List Path/Name", path30.substr(0, 19))); });
+  keys({esc, esc});
+  echo_lists_menu();
+
+  struct path_case {
+    const char* name;
+    std::string start;
+    std::function<void(plat::headless&)> box;
+    std::string expected;
+  };
+  const std::vector<path_case> cases = {
+      {"typed", path30, [](plat::headless& h) { h.type("d:\\new.lst").key(enter); }, "D:\\NEW.LST"},
+      {"empty entry keeps", path30, [](plat::headless& h) { h.key(del).key(enter); }, path30},
+      {"blanks keep", path30, [](plat::headless& h) { h.type("  ").key(enter); }, path30},
+      {"long kept by Enter", path100, [](plat::headless& h) { h.key(enter); }, path100},
+      {"long kept by Esc", path100, [](plat::headless& h) { h.type("x").key(esc); }, path100},
+  };
+  for (const path_case& c : cases) {
+    option_cursor = 0;
+    std::strcpy(tosser_cfg.echolists[0].path, c.start.c_str());
+    keys({enter, enter});
+    c.box(h);
+    keys({esc, esc});
+    echo_lists_menu();
+    EXPECT_EQ(std::string(tosser_cfg.echolists[0].path), c.expected) << c.name;
+  }
+}
+
+TEST_F(EchoListsMenu, TheHubIsSetClearedByAnEmptyTextAndKeptByCancel) {
+  struct hub_case {
+    const char* name;
+    fido_addr start;
+    std::function<void(plat::headless&)> box;
+    fido_addr expected;
+  };
+  const hub_case cases[] = {
+      {"typed", {}, [](plat::headless& h) { h.type("2:250/1").key(enter); }, {2, 250, 1, 0}},
+      {"emptied", {2, 250, 1, 0}, [](plat::headless& h) { h.key(del).key(enter); }, {}},
+      {"cancelled", {2, 250, 1, 0}, [](plat::headless& h) { h.key(del).key(esc); }, {2, 250, 1, 0}},
+      {"Enter keeps an address its text cannot carry", {1, 2, ADDR_ALL, 9}, [](plat::headless& h) { h.key(enter); },
+       {1, 2, ADDR_ALL, 9}},
+  };
+  set_lists({"A"});
+  for (const hub_case& c : cases) {
+    option_cursor = 1;
+    tosser_cfg.echolists[0].hub = c.start;
+    keys({enter, enter});
+    c.box(h);
+    keys({esc, esc});
+    echo_lists_menu();
+    EXPECT_EQ(tosser_cfg.echolists[0].hub, c.expected) << c.name;
+  }
+  option_cursor = 1;
+  h.key(enter).then([&] { EXPECT_EQ(item(1), option("Hub Address", "1:2/ALL")); });
+  keys({esc, esc});
+  echo_lists_menu();
+}
+
+TEST_F(EchoListsMenu, StoppingForwardingClearsThePassword) {
+  const std::string long_password(71, 'K');
+  set_lists({"A"});
+  std::strcpy(tosser_cfg.echolists[0].password, long_password.c_str());
+  option_cursor = 2;
+  keys({enter, enter, enter});  // Enter in the password box: the long password stays
+  h.then([&] { EXPECT_EQ(item(2), option("Forward Password", long_password.substr(0, 53))); });
+  keys({down, enter});  // Forward Requests: No
+  h.then([&] {
+    EXPECT_EQ(item(3), option("Forward Requests", "No"));
+    EXPECT_EQ(item(2), option("Forward Password", "None"));
+  });
+  h.key(enter).then([&] { EXPECT_EQ(item(3), option("Forward Requests", "Yes")); });
+  keys({up, enter});
+  enter_text("secret");
+  keys({esc, esc});
+  echo_lists_menu();
+  EXPECT_STREQ(tosser_cfg.echolists[0].password, "SECRET");
+  EXPECT_EQ(tosser_cfg.echolists[0].misc & NOFWD, 0);
+}
+
+TEST_F(EchoListsMenu, FlagsAreInsertedBeforeTheBarAndTheBarIsKeptAcrossLists) {
+  struct flag_case {
+    std::vector<std::uint16_t> moves;
+    std::vector<std::string> expected;
+  };
+  const flag_case cases[] = {
+      {{home}, {"NEW", "A", "B", "C"}},
+      {{home, down, down}, {"A", "B", "NEW", "C"}},
+      {{end}, {"A", "B", "C", "NEW"}},
+  };
+  set_lists({"L"});
+  for (const flag_case& c : cases) {
+    option_cursor = 4;
+    tosser_cfg.echolists[0].flags = {{"A"}, {"B"}, {"C"}};
+    keys({enter, enter});
+    keys(c.moves);
+    h.key(ins);
+    enter_text("new");
+    keys({esc, esc, esc});
+    echo_lists_menu();
+    EXPECT_EQ(flag_texts(tosser_cfg.echolists[0].flags), c.expected);
+  }
+
+  // The flag list of another list opens where the last one was left: position 3.
+  set_lists({"M"});
+  tosser_cfg.echolists[1].flags = {{"P"}, {"Q"}, {"R"}, {"S"}};
+  option_cursor = 4;
+  keys({down, enter, enter, enter});
+  enter_text("z");
+  keys({esc, esc, esc});
+  echo_lists_menu();
+  EXPECT_EQ(flag_texts(tosser_cfg.echolists[1].flags), (std::vector<std::string>{"P", "Q", "R", "Z"}));
+}
+
+}  // namespace
