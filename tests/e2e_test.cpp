@@ -74,7 +74,7 @@ void leave_without_saving(terminal_session& s) {
   EXPECT_EQ(end.status, 0);
 }
 
-TEST(MainMenuScreen, TitleFrameBarAndItemsWhereAUserSeesThem) {
+TEST(E2eMainMenu, TitleFrameBarAndItemsWhereAUserSeesThem) {
   scratch_dir dir;
   const std::string cfg = dir / "KELPMAIL.CFG";
   write_file(cfg, fixture);
@@ -95,13 +95,12 @@ TEST(MainMenuScreen, TitleFrameBarAndItemsWhereAUserSeesThem) {
   EXPECT_EQ(s.pc_attr(15, 6), 0x1E);
   EXPECT_EQ(s.pc_attr(66, 19), 0x1E);
 
-  // The window title is the upper-cased path, centred on row 7.
+  // The window title is the upper-cased path, centred on row 7 in the 52
+  // columns of the window; an odd spare cell goes to the left.
+  // (A longer path, from a long TMPDIR, widens the window instead.)
   const std::string title = upper(cfg);
   const std::string inside = s.text_at(16, 7, 50);
-  const std::size_t at = inside.find(title);
-  ASSERT_NE(at, std::string::npos) << inside;
-  const std::size_t right = 50 - at - title.size();
-  EXPECT_LE(at > right ? at - right : right - at, 1u) << inside;
+  if (title.size() <= 46) EXPECT_EQ(inside.find(title), (52 - title.size() - 1) / 2) << inside;
 
   const std::vector<std::string> items = {
       main_item("Mailer Type", "FrontDoor/Attach"),
@@ -129,7 +128,7 @@ TEST(MainMenuScreen, TitleFrameBarAndItemsWhereAUserSeesThem) {
 }
 
 // Every kind of edit the first menus offer, made with the keys, then saved.
-TEST(SaveThroughTheMenus, EditsAreWrittenInTheWritersOrder) {
+TEST(E2eSave, EditsAreWrittenInTheWritersOrder) {
   scratch_dir dir;
   const std::string cfg = dir / "KELPMAIL.CFG";
   write_file(cfg, fixture);
@@ -214,7 +213,7 @@ TEST(SaveThroughTheMenus, EditsAreWrittenInTheWritersOrder) {
 
 // Esc on the save prompt goes back with the bar where it was; "No" then
 // leaves the file as it was, edits and all.
-TEST(SavePrompt, EscReturnsToTheBarAndNoLeavesTheFileUntouched) {
+TEST(E2eSavePrompt, EscReturnsToTheBarAndNoLeavesTheFileUntouched) {
   scratch_dir dir;
   const std::string cfg = dir / "KELPMAIL.CFG";
   write_file(cfg, fixture);
@@ -250,7 +249,7 @@ TEST(SavePrompt, EscReturnsToTheBarAndNoLeavesTheFileUntouched) {
   EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
-TEST(CommandLine, NoArgumentAndNoVariablesGivesTheUsage) {
+TEST(E2eCommandLine, NoArgumentAndNoVariablesGivesTheUsage) {
   session_options o = kelpset_options();
   o.redirect_stdout = o.redirect_stderr = true;
   terminal_session s(o);
@@ -263,7 +262,7 @@ TEST(CommandLine, NoArgumentAndNoVariablesGivesTheUsage) {
 }
 
 // The usage line stays on the terminal when the streams are not redirected.
-TEST(CommandLine, UsageShowsOnTheTerminal) {
+TEST(E2eCommandLine, UsageShowsOnTheTerminal) {
   terminal_session s(kelpset_options());
   const session_end end = s.wait_exit();
   ASSERT_TRUE(end.exited);
@@ -272,7 +271,7 @@ TEST(CommandLine, UsageShowsOnTheTerminal) {
   EXPECT_TRUE(s.screen_contains("usage: kelpset [cfg_file]")) << s.screen_text();
 }
 
-TEST(CommandLine, AFileThatCannotBeReadEndsWithStatusOne) {
+TEST(E2eCommandLine, AFileThatCannotBeReadEndsWithStatusOne) {
   scratch_dir dir;
   std::filesystem::create_directory(dir / "A_DIRECTORY.CFG");
   std::vector<std::string> paths = {dir / "MISSING.CFG", dir / "A_DIRECTORY.CFG"};
@@ -297,7 +296,7 @@ TEST(CommandLine, AFileThatCannotBeReadEndsWithStatusOne) {
 
 // VLVRCTRL names the control directory, VLVRNODE a node directory beside
 // it; both may be written the DOS way and in any case.
-TEST(CommandLine, ControlAndNodeDirectoriesFromTheEnvironment) {
+TEST(E2eCommandLine, ControlAndNodeDirectoriesFromTheEnvironment) {
   scratch_dir dir;
   std::filesystem::create_directories(dir / "ctrl");
   std::filesystem::create_directories(dir / "node1");
@@ -339,7 +338,7 @@ TEST(CommandLine, ControlAndNodeDirectoriesFromTheEnvironment) {
   }
 }
 
-TEST(ScreenSize, FiftyRowsRunAndSixtyAreRefused) {
+TEST(E2eScreenSize, FiftyRowsRunAndSixtyAreRefused) {
   scratch_dir dir;
   const std::string cfg = dir / "KELPMAIL.CFG";
   write_file(cfg, fixture);
@@ -359,7 +358,7 @@ TEST(ScreenSize, FiftyRowsRunAndSixtyAreRefused) {
 
 // On a case-sensitive file system the upper-cased path still finds the
 // lower-case file, and the save replaces that file under its own name.
-TEST(CaseSensitiveFileSystem, LowerCasePathIsFoundAndRewrittenInPlace) {
+TEST(E2eCaseSensitivePaths, LowerCasePathIsFoundAndRewrittenInPlace) {
   scratch_dir dir;
   std::filesystem::create_directories(dir / "xyz/sub");
   const std::string cfg = dir / "xyz/sub/kelpmail.cfg";
