@@ -100,7 +100,9 @@ TEST(E2eMainMenu, TitleFrameBarAndItemsWhereAUserSeesThem) {
   // (A longer path, from a long TMPDIR, widens the window instead.)
   const std::string title = upper(cfg);
   const std::string inside = s.text_at(16, 7, 50);
-  if (title.size() <= 46) EXPECT_EQ(inside.find(title), (52 - title.size() - 1) / 2) << inside;
+  if (title.size() <= 46) {
+    EXPECT_EQ(inside.find(title), (52 - title.size() - 1) / 2) << inside;
+  }
 
   const std::vector<std::string> items = {
       main_item("Mailer Type", "FrontDoor/Attach"),
