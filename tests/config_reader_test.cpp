@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "config/config.h"
@@ -314,6 +315,35 @@ TEST_F(ReadCfgDeath, AllocationFailuresEndTheProgramWithTheirMessages) {
         ::testing::ExitedWithCode(1), literally(c.message))
         << c.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReadCfg, SampleFileUsesEveryKeyword) {
+  std::ifstream in(std::string(KELPSET_SOURCE_DIR) + "/examples/KELPMAIL.CFG", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_NE(text.find("\r\n"), std::string::npos);
+  read(text);
+  const tosser_config& c = tosser_cfg;
+  EXPECT_EQ(c.notify, 1);
+  EXPECT_EQ(c.log_mask, 0x030003FFu);
+  EXPECT_EQ(c.swap, 0);
+  EXPECT_EQ(c.misc, SECURE_ECHOMAIL | CHECKMEM | STORE_SEENBY | STORE_PATH | STORE_KLUDGE | FUZZY_ZONE | FLO_MAILER |
+                        ELIST_ONLY);
+  EXPECT_STREQ(c.inbound, "C:\\MAIL\\IN\\");
+  EXPECT_EQ(c.arcsize, 512000u);
+  EXPECT_EQ(c.pktsize, 128000u);
+  EXPECT_EQ(c.total_arcdefs(), 3u);
+  EXPECT_EQ(c.total_echolists(), 3u);
+  EXPECT_EQ(node("2:250/200").arctype, 1);
+  EXPECT_EQ(node("2:250/102").arctype, ARCTYPE_NONE);
+  EXPECT_EQ(node("2:250/200").pkttype, PKT_TYPE_2_2);
+  EXPECT_EQ(node("2:250/100").attr, ATTR_SEND_NOTIFY | ATTR_CRASH);
+  EXPECT_EQ(node("2:250/300").attr, ATTR_PASSIVE);
+  EXPECT_EQ(flags(node("2:250/100").flags), "A B");
+  EXPECT_EQ(node("ALL").route, (fido_addr{2, 250, 1, 0}));
 }
 
 }  // namespace
