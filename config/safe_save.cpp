@@ -182,7 +182,10 @@ save_result save_file_safely(const char* cfg_path, const std::string& text) {
 
   const std::string dir = directory_of(path);
   temp_file temp(dir + "/." + name_of(path) + ".XXXXXX");
-  if (!temp.created()) return save_result::write_failed;
+  // A directory we may not create files in is a file that cannot be opened;
+  // a disk out of space or failing is a failed write.
+  if (!temp.created())
+    return (errno == ENOSPC || errno == EDQUOT || errno == EIO) ? save_result::write_failed : save_result::open_failed;
   if (!write_all(temp.fd(), text)) return save_result::write_failed;
   if (had_file) {
     if (!copy_owner_and_mode(old, temp.fd()) || !copy_xattrs(old_file.get(), temp.fd()))

@@ -419,6 +419,13 @@ void save_on_a_full_disk() {
   std::exit(result);
 }
 
+TEST_F(WriteCfg, MissingDirectoryIsAnOpenError) {
+  plat::headless screen(25);
+  tosser_cfg.cfg_path = dir_ + "/NO/SUCH/KELPMAIL.CFG";
+  EXPECT_EQ(write_cfg(), 1);
+  EXPECT_EQ(screen.row_text(1).substr(0, 14 + tosser_cfg.cfg_path.size()), "Error opening " + tosser_cfg.cfg_path);
+}
+
 TEST_F(WriteCfg, FullDiskLeavesTheOldFileAsItWas) {
   const std::string old_text = "PKTSIZE 1\r\n";
   std::ofstream(path_) << old_text;
