@@ -21,7 +21,9 @@ void screen_model::resize(int new_rows) {
 }
 
 void screen_model::touch(int first_row, int last_row) {
-  for (int r = std::max(first_row, 1); r <= std::min(last_row, rows); ++r) dirty_rows[r - 1] = true;
+  // A model not sized yet has no rows to mark.
+  const int last = std::min(last_row, static_cast<int>(dirty_rows.size()));
+  for (int r = std::max(first_row, 1); r <= last; ++r) dirty_rows[r - 1] = true;
 }
 
 namespace {
