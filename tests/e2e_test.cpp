@@ -251,16 +251,34 @@ TEST(E2eSavePrompt, EscReturnsToTheBarAndNoLeavesTheFileUntouched) {
   EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
-TEST(E2eCommandLine, NoArgumentAndNoVariablesGivesTheUsage) {
-  session_options o = kelpset_options();
-  o.redirect_stdout = o.redirect_stderr = true;
-  terminal_session s(o);
-  const session_end end = s.wait_exit();
-  ASSERT_TRUE(end.exited);
-  EXPECT_EQ(end.status, 1);
-  EXPECT_EQ(end.stdout_text, "usage: kelpset [cfg_file]\n");
-  EXPECT_EQ(end.stderr_text, "\nKelpmail Configuration  Version 1.20\n\n");
-  EXPECT_EQ(s.transcript().find("\033[?1049h"), std::string::npos) << "the screen was taken over";
+// Without an argument or a BBS variable the usage line is the answer (an
+// error); --help and --version are asked for, so they succeed.
+TEST(E2eCommandLine, UsageHelpAndVersionWithTheirStatuses) {
+  struct row {
+    std::vector<std::string> args;
+    int status;
+    const char* stdout_start;
+  };
+  const row rows[] = {
+      {{}, 1, "usage: kelpset [cfg_file]\n"},
+      {{"--help"}, 0, "usage: kelpset [cfg_file]\n"},
+      {{"--version"}, 0, "kelpset 1.20\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.args.empty() ? "no argument" : r.args[0]);
+    session_options o = kelpset_options(r.args);
+    o.redirect_stdout = o.redirect_stderr = true;
+    terminal_session s(o);
+    const session_end end = s.wait_exit();
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.status, r.status);
+    EXPECT_EQ(end.stdout_text.rfind(r.stdout_start, 0), 0u) << end.stdout_text;
+    EXPECT_EQ(s.transcript().find("\033[?1049h"), std::string::npos) << "the screen was taken over";
+    if (r.args.empty()) {  // the usage line alone, after the banner
+      EXPECT_EQ(end.stdout_text, r.stdout_start);
+      EXPECT_EQ(end.stderr_text, "\nKelpmail Configuration  Version 1.20\n\n");
+    }
+  }
 }
 
 // The usage line stays on the terminal when the streams are not redirected.
