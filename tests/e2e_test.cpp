@@ -406,5 +406,41 @@ TEST(E2eCaseSensitivePaths, LowerCasePathIsFoundAndRewrittenInPlace) {
   EXPECT_EQ(read_file(cfg), crlf_lines(expected));
 }
 
+// Values wider than their boxes: a path of 70 characters in a 50-character
+// box and a size of ten digits in a nine-digit box survive being opened and
+// accepted or cancelled without typing.
+TEST(E2eSave, LongValuesSurviveTheirBoxesUntouched) {
+  scratch_dir dir;
+  const std::string cfg = dir / "KELPMAIL.CFG";
+  const std::string inbound = "C:\\AAAAAAAAAA\\BBBBBBBBBB\\CCCCCCCCCC\\DDDDDDDDDD\\EEEEEEEEEE\\FFFFF\\";
+  write_file(cfg, "INBOUND " + inbound + "\nARCSIZE 1500000000\n");
+  terminal_session s(kelpset_options({cfg}));
+  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+
+  s.down().down().enter();
+  ASSERT_TRUE(s.wait_for_text("Maximum Bundle Size: 1500000000")) << s.screen_text();
+  s.enter();
+  ASSERT_TRUE(wait_gone(s, "Maximum Bundle Size: ")) << s.screen_text();
+  ASSERT_TRUE(s.wait_for_text(main_item("Maximum Bundle Size", "1464843K"))) << s.screen_text();
+
+  s.down().down().down().enter();
+  ASSERT_TRUE(s.wait_for_text("Paths and Filenames")) << s.screen_text();
+  for (int accept = 1; accept >= 0; --accept) {
+    s.enter();
+    ASSERT_TRUE(s.wait_for_text("Inbound: C:\\AAAAAAAAAA")) << s.screen_text();
+    accept ? s.enter() : s.esc();
+    ASSERT_TRUE(wait_gone(s, "Inbound: ")) << s.screen_text();
+  }
+  s.esc();
+  ASSERT_TRUE(wait_gone(s, "Paths and Filenames")) << s.screen_text();
+  s.esc();
+  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
+  s.enter();
+  const session_end end = s.wait_exit();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(read_file(cfg), crlf_lines({"INBOUND " + inbound, "ARCSIZE 1500000000"}));
+}
+
 }  // namespace
 }  // namespace e2e
