@@ -1,6 +1,7 @@
-// The real terminal, over ncursesw: the screen model shown cell by cell with
-// code page 437 glyphs and PC colours, keys and xterm mouse reports turned
-// into BIOS codes and mouse driver events.
+// The real terminal: ncursesw sets it up and turns keys and xterm mouse
+// reports into BIOS codes and mouse driver events; the screen model goes out
+// through the frame writer (terminal_output.cpp), which alone writes to the
+// terminal once it is set up.
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "platform/cp437.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "platform/terminal_output.h"
 
 namespace plat {
 
@@ -118,14 +121,6 @@ std::uint16_t bios_code_of_char(wint_t ch) {
   return key::of_char(static_cast<unsigned char>(code));
 }
 
-// ---- colours ---------------------------------------------------------------
-
-// PC colour order (blue before red) to curses colour numbers.
-constexpr short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-constexpr std::uint32_t never_sent = 0xFFFFFFFF;
-
 // ---- the back end ------------------------------------------------------------
 
 class terminal final : public backend {
@@ -136,7 +131,7 @@ class terminal final : public backend {
   bool mouse_available() const override { return mouse_; }
   void pump(int timeout_ms) override;
   void present() override;
-  void bell() override { beep(); }
+  void bell() override;
   std::uint32_t ticks() override;
   std::time_t now() override;
   void release() override;
@@ -152,10 +147,8 @@ class terminal final : public backend {
   int drain_input();
   void take_key(int result, wint_t ch);
   void take_mouse();
-  attr_t curses_attrs(std::uint8_t attr, short* pair);
-  short colour_pair(short fg, short bg);
-  void draw_cell(int col, int row, std::uint8_t ch, std::uint8_t attr);
-  bool place_cursor();
+  void start_writer();
+  void come_back();
   std::string screen_text() const;
   void write_tty(const std::string& bytes) const;
 
@@ -168,16 +161,14 @@ class terminal final : public backend {
   bool mouse_ = false;
   bool released_ = false;
   bool ended_ = false;
-  bool repaint_all_ = false;  // curses starts from a cleared screen
   bool mouse_to_send_ = false;
   bool mouse_seen_ = false;
   std::string mouse_on_;
   std::string reset_bytes_;
-  std::vector<std::uint32_t> shown_;  // character | attribute << 8 last sent, per cell
-  short pair_of_[16][8] = {};         // lazily allocated colour pairs by curses fg (0-15), bg
-  short next_pair_ = 1;
-  int shown_shape_ = -1;
-  int shown_cx_ = 0, shown_cy_ = 0;
+  int colours_ = 0;  // colours the terminal has, when the video mode uses them
+  std::unique_ptr<frame_writer> writer_;
+  std::vector<cell_look> looks_;  // the frame being sent
+  std::string out_;               // its bytes
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::time_t offset_valid_until_ = 0;
   long zone_offset_ = 0;
@@ -187,24 +178,7 @@ terminal the_terminal;
 
 void restore_terminal_at_exit() { the_terminal.restore_at_exit(); }
 
-// Terminfo strings may carry padding ("$<5>"), which only tputs would expand.
-std::string without_padding(const char* cap) {
-  std::string out;
-  if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return out;
-  for (const char* p = cap; *p; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* close = std::strchr(p, '>');
-      if (close) {
-        p = close;
-        continue;
-      }
-    }
-    out += *p;
-  }
-  return out;
-}
-
-std::string capability(const char* name) { return without_padding(tigetstr(name)); }
+std::string capability(const char* name) { return terminal_string(name); }
 
 void terminal::open() {
   the_screen();  // the screen and mouse outlive the exit handler registered below
@@ -216,7 +190,7 @@ void terminal::open() {
   start_curses();
   check_size(COLS, LINES, true);
   rows_ = LINES < max_screen_rows ? LINES : max_screen_rows;
-  shown_.assign(static_cast<std::size_t>(rows_) * 80, never_sent);
+  start_writer();
   the_screen().resize(rows_);  // ready before anything touches its rows
   terminal_guard guard;
   guard.restore_at_exit = restore_terminal_at_exit;
@@ -280,11 +254,20 @@ void terminal::start_curses() {
   nodelay(stdscr, TRUE);
   for (const extra_key& k : extra_keys) define_key(k.sequence, k.code);
   if (mode_ == video_colour80) {
-    if (has_colors()) start_color();  // COLORS is known only after this
-    if (!has_colors() || COLORS < 8) mode_ = video_mono;
+    colours_ = has_colors() ? tigetnum("colors") : 0;
+    if (colours_ < 8) mode_ = video_mono;
   }
   enable_mouse();
   build_reset_bytes();
+}
+
+// A line feed may come out as CR LF, which the writer must know to use it.
+void terminal::start_writer() {
+  termios modes{};
+  tcgetattr(fd_, &modes);
+  const bool newline_returns = (modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR);
+  const int colours = mode_ == video_colour80 ? colours_ : 0;
+  writer_ = std::make_unique<frame_writer>(read_terminal_caps(LINES, COLS, colours, newline_returns));
 }
 
 // Button-event tracking (1002): presses, releases and moves while a button
@@ -333,11 +316,14 @@ void terminal::pump(int timeout_ms) {
 }
 
 // Curses may hold bytes of its own (a sequence it gave up on), so it is asked
-// until it has nothing, whatever the descriptor says.
+// until it has nothing, whatever the descriptor says. Nothing is ever drawn
+// into its window, so reading a key never makes it refresh the terminal (a
+// resize would otherwise have it clear the screen).
 int terminal::drain_input() {
   int taken = 0;
   for (;;) {
     wint_t ch = 0;
+    untouchwin(stdscr);
     const int result = wget_wch(stdscr, &ch);
     if (result == ERR) return taken;
     take_key(result, ch);
@@ -349,7 +335,7 @@ void terminal::take_key(int result, wint_t ch) {
   if (result == KEY_CODE_YES) {
     if (ch == KEY_MOUSE) return take_mouse();
     if (ch == KEY_RESIZE) {
-      repaint_all_ = true;
+      writer_->resize(LINES, COLS);  // cleared and sent again whole, at the new size
       return;
     }
     if (const std::uint16_t code = bios_code_of(static_cast<int>(ch))) deliver_key(code);
@@ -376,113 +362,54 @@ void terminal::take_mouse() {
 
 // ---- output ------------------------------------------------------------------
 
-short terminal::colour_pair(short fg, short bg) {
-  short& pair = pair_of_[fg][bg];
-  if (pair == 0 && next_pair_ < COLOR_PAIRS) {
-    init_pair(next_pair_, fg, bg);
-    pair = next_pair_++;
-  }
-  return pair;
+void terminal::bell() {
+  std::string out;
+  writer_->bell(out);
+  write_tty(out);
 }
 
-// Colour: bright foregrounds as colours 8-15 where the terminal has them,
-// else bold. Black and white or monochrome: a light background shows as
-// reverse, a bright foreground as bold, a PC monochrome underline (blue on
-// black) as underline.
-attr_t terminal::curses_attrs(std::uint8_t attr, short* pair) {
-  const int fg = attr & 0x0F;
-  const int bg = (attr >> 4) & 0x07;
-  attr_t a = (attr & 0x80) ? A_BLINK : A_NORMAL;
-  *pair = 0;
-  if (mode_ == video_colour80) {
-    short curses_fg = curses_colour[fg & 7];
-    if (fg & 8) {
-      if (COLORS >= 16) curses_fg = static_cast<short>(curses_fg + 8); else a |= A_BOLD;
-    }
-    *pair = colour_pair(curses_fg, curses_colour[bg]);
-    return a;
-  }
-  if (fg & 8) a |= A_BOLD;
-  if (bg != 0) a |= A_REVERSE;
-  else if ((fg & 7) == 1) a |= A_UNDERLINE;
-  return a;
+// Back from a release: curses puts the terminal modes, the alternate screen
+// and the keypad back as it does after endwin; what it leaves on the screen
+// is not known, so the next frame starts afresh.
+void terminal::come_back() {
+  terminal_needs_reset(true);
+  untouchwin(stdscr);
+  doupdate();
+  writer_->forget();
+  mouse_to_send_ = !mouse_on_.empty();
 }
 
-void terminal::draw_cell(int col, int row, std::uint8_t ch, std::uint8_t attr) {
-  short pair = 0;
-  const attr_t a = curses_attrs(attr, &pair);
-  const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_glyph(ch)), L'\0'};
-  cchar_t cell;
-  setcchar(&cell, glyph, a, pair, nullptr);
-  mvwadd_wch(stdscr, row - 1, col - 1, &cell);
-}
-
-// Shape none hides the cursor; block and underline show it at the model's
-// cursor. Returns whether anything changed.
-bool terminal::place_cursor() {
-  const screen_model& s = the_screen();
-  bool changed = false;
-  if (s.cursor_shape != shown_shape_) {
-    curs_set(s.cursor_shape == cursor_none ? 0 : (s.cursor_shape == cursor_block ? 2 : 1));
-    leaveok(stdscr, s.cursor_shape == cursor_none ? TRUE : FALSE);
-    shown_shape_ = s.cursor_shape;
-    changed = true;
-  }
-  if (s.cursor_shape != cursor_none && (changed || s.cx != shown_cx_ || s.cy != shown_cy_)) {
-    shown_cx_ = s.cx;
-    shown_cy_ = s.cy;
-    changed = true;
-  }
-  return changed;
-}
-
-// Only cells that differ from what was last sent reach curses, and curses is
-// asked to update the terminal only when something did.
+// The frame writer sends only cells that differ from what the terminal
+// shows, in one write.
 void terminal::present() {
   screen_model& s = the_screen();
   if (s.cells.empty()) return;
   if (released_) {
     released_ = false;  // drawing again after the screen was given back
-    terminal_needs_reset(true);
-    mouse_to_send_ = !mouse_on_.empty();
-    repaint_all_ = true;
-  }
-  bool changed = false;
-  // After a resize curses repaints the terminal from its own copy, which lost
-  // whatever did not fit a smaller terminal; every cell goes to curses again
-  // and it sends only what the terminal lacks.
-  if (repaint_all_) {
-    shown_.assign(static_cast<std::size_t>(rows_) * 80, never_sent);
-    repaint_all_ = false;
+    come_back();
   }
   const mouse_model& m = the_mouse();
   // Where the pointer is stays unknown until the terminal first reports it.
   const bool pointer = m.present && m.hide_level == 0 && mouse_seen_;
   const int rows = s.rows < rows_ ? s.rows : rows_;
+  looks_.resize(static_cast<std::size_t>(rows) * 80);
   for (int row = 1; row <= rows; ++row) {
     for (int col = 1; col <= 80; ++col) {
       const std::uint8_t* c = s.cell(col, row);
       std::uint8_t attr = c[1];
       if (pointer && col == m.col && row == m.row) attr = static_cast<std::uint8_t>((attr & 0x77) ^ 0x28);
-      const std::uint32_t look = c[0] | static_cast<std::uint32_t>(attr) << 8;
-      std::uint32_t& shown = shown_[static_cast<std::size_t>(row - 1) * 80 + (col - 1)];
-      if (shown == look) continue;
-      shown = look;
-      draw_cell(col, row, c[0], attr);
-      changed = true;
+      looks_[static_cast<std::size_t>(row - 1) * 80 + (col - 1)] = look_of(c[0], attr);
     }
   }
   s.dirty_rows.assign(s.rows, false);
-  if (place_cursor()) changed = true;
-  if (!changed) return;
-  if (s.cursor_shape != cursor_none) wmove(stdscr, s.cy - 1, s.cx - 1);
-  wnoutrefresh(stdscr);
-  doupdate();
-  // After curses' own mouse set-up has gone out, which it would override.
+  out_.clear();
+  // Curses has sent its own mouse set-up by now, which this completes.
   if (mouse_to_send_) {
-    write_tty(mouse_on_);
+    out_ += mouse_on_;
     mouse_to_send_ = false;
   }
+  writer_->frame(looks_, rows, s.cursor_shape, s.cx, s.cy, out_);
+  if (!out_.empty()) write_tty(out_);
 }
 
 // ---- clocks ------------------------------------------------------------------
