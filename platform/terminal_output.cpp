@@ -14,7 +14,12 @@
 #include "platform/platform.h"
 
 // From term.h, whose capability macros would clash with ordinary names.
-extern "C" int setupterm(const char* term, int fd, int* error);
+struct term;
+extern "C" {
+int setupterm(const char* name, int fd, int* error);
+term* set_curterm(term* t);
+int del_curterm(term* t);
+}
 
 namespace plat {
 
@@ -99,12 +104,17 @@ std::string merge_sgr(const std::string& s) {
 
 std::string terminal_string(const char* name) { return without_padding(tigetstr(name)); }
 
-bool use_terminal_description(const char* name) {
+bool read_terminal_caps_of(const char* name, int lines, int cols, int colours_in_use, terminal_caps& caps) {
+  term* before = set_curterm(nullptr);
+  set_curterm(before);
   const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   int error = 0;
-  const bool ok = setupterm(name, fd, &error) == OK;
+  const bool found = setupterm(name, fd, &error) == OK;
   if (fd >= 0) ::close(fd);
-  return ok;
+  if (!found) return false;
+  caps = read_terminal_caps(lines, cols, colours_in_use, false);
+  del_curterm(set_curterm(before));
+  return true;
 }
 
 terminal_caps read_terminal_caps(int lines, int cols, int colours_in_use, bool newline_returns) {

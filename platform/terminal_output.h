@@ -27,13 +27,13 @@ struct terminal_caps {
 // when the terminal lacks it.
 std::string terminal_string(const char* name);
 
-// Loads a terminal description by name without taking any terminal (for
-// tests that look at the output through an emulator); false when unknown.
-bool use_terminal_description(const char* name);
-
 // The capabilities of the terminal curses (or setupterm) has set up.
 // colours_in_use is 0 for the black and white and monochrome modes.
 terminal_caps read_terminal_caps(int lines, int cols, int colours_in_use, bool newline_returns);
+// The same for a terminal description named, without taking any terminal
+// (for tests that look at the output through an emulator); false when the
+// description is unknown. A line feed is taken to stay a line feed.
+bool read_terminal_caps_of(const char* name, int lines, int cols, int colours_in_use, terminal_caps& caps);
 
 // A cell as sent: character byte | attribute byte << 8.
 using cell_look = std::uint16_t;

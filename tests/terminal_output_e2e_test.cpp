@@ -172,11 +172,12 @@ TEST(TerminalOutput, EveryFrameLeavesTheEmulatorShowingTheModel) {
   for (const terminal_case& t : cases) {
     SCOPED_TRACE(std::string(t.term) + " " + std::to_string(t.cols) + "x" + std::to_string(t.lines) +
                  " colours " + std::to_string(t.colours));
-    if (!plat::use_terminal_description(t.term)) {
+    plat::terminal_caps caps;
+    if (!plat::read_terminal_caps_of(t.term, t.lines, t.cols, t.colours, caps)) {
       ADD_FAILURE() << "no terminal description " << t.term;
       continue;
     }
-    plat::frame_writer writer(plat::read_terminal_caps(t.lines, t.cols, t.colours, false));
+    plat::frame_writer writer(caps);
     emulator e(t.lines, t.cols);
     model m(t.rows);
     std::mt19937 rng(20240613);
@@ -196,8 +197,9 @@ TEST(TerminalOutput, EveryFrameLeavesTheEmulatorShowingTheModel) {
 }
 
 TEST(TerminalOutput, AFrameThatChangesNothingSendsNothing) {
-  ASSERT_TRUE(plat::use_terminal_description("xterm-256color"));
-  plat::frame_writer writer(plat::read_terminal_caps(25, 80, 256, false));
+  plat::terminal_caps caps;
+  ASSERT_TRUE(plat::read_terminal_caps_of("xterm-256color", 25, 80, 256, caps));
+  plat::frame_writer writer(caps);
   model m(25);
   m.at(10, 10) = plat::look_of('A', 0x1E);
   std::string out;
