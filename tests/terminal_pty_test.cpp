@@ -211,6 +211,26 @@ TEST(TerminalPty, AResizeRepaintsTheWholeScreen) {
   ioctl(run.master, TIOCSWINSZ, &ws);  // the kernel tells the program with SIGWINCH
   EXPECT_TRUE(run.wait_for_output(title)) << run.output;
   EXPECT_TRUE(run.wait_for_output("ESC ")) << run.output;
+  // The back end clears once and sends the screen itself: curses, which
+  // would clear again and reset the colours to its defaults, sends nothing.
+  run.read_some(300);
+  const std::size_t clear = run.output.find("\033[H\033[2J");
+  EXPECT_NE(clear, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\033[2J", clear + 7), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("\033[39;49m"), std::string::npos) << run.output;
+  EXPECT_LT(clear, run.output.find(title));
+}
+
+TEST(TerminalPty, AKeyThatChangesNothingSendsNothing) {
+  probe_run run(80, 25);
+  ASSERT_TRUE(run.wait_for_output("ESC "));
+  ASSERT_TRUE(run.wait_for_log("rows"));
+  run.read_some(300);
+  run.output.clear();
+  run.send("\033[B");
+  ASSERT_TRUE(run.wait_for_log("key 5000\n"));
+  run.read_some(300);
+  EXPECT_EQ(run.output, "");
 }
 
 TEST(TerminalPty, TooSmallTerminalIsRefusedWithStatusOne) {
