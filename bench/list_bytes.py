@@ -12,12 +12,24 @@ plus the first frame (startup).
 
   bench/list_bytes.py [--demo PATH] [--count 300] [-n RUNS] [--json FILE]
                       [--ttybench PATH] [--only kelpset,whiptail,dialog]
-                      [--no-hard-scroll]
 
---no-hard-scroll adds a column for the demo on a terminal description
-without scroll regions and line insert/delete (built with infocmp and tic
-in a temporary directory): what kelpset would send if the terminal back end
-kept curses from scrolling whole screen lines.
+With whiptail and dialog in the run, a last column gives the project's goal
+for each row: no more than whiptail and at most half of dialog, and whether
+kelpset meets it ("ok") or not ("OVER").
+
+Figures of one run (-n 5, xterm-256color, 80x25, median bytes per key):
+
+  phase        kelpset   whiptail   dialog   goal
+  startup         1826       1876     5685   1876
+  page              55         70      121     60
+  scroll            74        197      359    179
+  Home             116        209      409    204
+  End              165        233      421    210
+
+The terminal back end never scrolls the terminal (the list scrolls only its
+item columns, so scrolling whole lines would cost a repaint of the backdrop),
+moves the cursor the cheapest way, sets attributes only when they change and
+sends runs of one glyph with rep where the terminal has it.
 
 The demo (bench/list_demo.cpp) is looked for in build*/bench/list_demo when
 --demo is not given. whiptail and dialog come from their Debian packages.
@@ -27,7 +39,6 @@ import argparse
 import glob
 import json
 import os
-import re
 import shlex
 import shutil
 import subprocess
@@ -51,29 +62,11 @@ def labels(count):
     return ["Menu entry %03d" % (i + 1) for i in range(count)]
 
 
-def no_scroll_terminfo(term, directory):
-    """A copy of TERM's description without the capabilities that scroll lines."""
-    source = subprocess.run(["infocmp", "-x", term], check=True, capture_output=True, text=True).stdout
-    name = term + "-noscroll"
-    lines = [line for line in source.splitlines() if not line.startswith("#")]
-    lines[0] = name + "|" + lines[0].split("|", 1)[1]
-    text = "\n".join(lines) + "\n"
-    for cap in ("csr", "ind", "indn", "ri", "rin", "il", "il1", "dl", "dl1"):
-        text = re.sub(r"(?<![\w])%s=[^,]*,[ \t]*" % cap, "", text)
-    path = os.path.join(directory, "noscroll.src")
-    with open(path, "w") as f:
-        f.write(text)
-    subprocess.run(["tic", "-x", "-o", directory, path], check=True, capture_output=True)
-    return name
-
-
-def commands(demo, count, only, no_scroll_term=None, terminfo=None):
+def commands(demo, count, only):
     items = labels(count)
     cmds = []
     if "kelpset" in only:
         cmds.append(("kelpset", [demo, str(count)]))
-    if "kelpset" in only and no_scroll_term:
-        cmds.append(("no-hw-scroll", ["env", "TERM=" + no_scroll_term, "TERMINFO=" + terminfo, demo, str(count)]))
     if "whiptail" in only and shutil.which("whiptail"):
         # whiptail wants tag/item pairs even with --noitem.
         args = ["whiptail", "--title", "Demo", "--noitem", "--menu", "", "24", "30", str(ROWS_SHOWN)]
@@ -95,7 +88,6 @@ def main():
     parser.add_argument("--ttybench", default=DEFAULT_TTYBENCH)
     parser.add_argument("--only", default="kelpset,whiptail,dialog")
     parser.add_argument("--term", default="xterm-256color")
-    parser.add_argument("--no-hard-scroll", action="store_true")
     args = parser.parse_args()
 
     only = set(args.only.split(","))
@@ -103,8 +95,7 @@ def main():
     if "kelpset" in only and (not demo or not os.access(demo, os.X_OK)):
         sys.exit("list_bytes: build bench/list_demo first (cmake --build <dir> --target list_demo), or give --demo")
     with tempfile.TemporaryDirectory() as tmp:
-        no_scroll_term = no_scroll_terminfo(args.term, tmp) if args.no_hard_scroll else None
-        cmds = commands(demo, args.count, only, no_scroll_term, tmp)
+        cmds = commands(demo, args.count, only)
         missing = only - {name for name, _ in cmds}
         if missing:
             print("list_bytes: not installed, left out: %s" % ", ".join(sorted(missing)), file=sys.stderr)
@@ -129,6 +120,15 @@ def lookup(entry, group, stat):
     return summary.get("keys", {}).get(group, {}).get(stat, {}).get("median")
 
 
+def goal(per_command, group):
+    """No more than whiptail and at most half of dialog, when both ran."""
+    whiptail = lookup(per_command.get("whiptail"), group, "bytes")
+    dialog = lookup(per_command.get("dialog"), group, "bytes")
+    if whiptail is None or dialog is None:
+        return None
+    return min(whiptail, dialog // 2)
+
+
 def print_table(result, names):
     if isinstance(result, dict):
         result = [result]
@@ -136,8 +136,9 @@ def print_table(result, names):
     if len(result) == 1 and names:
         per_command = {names[0]: result[0]}
     width = 12
+    with_goal = "kelpset" in names and goal(per_command, "startup") is not None
     print("bytes sent per key (median); startup is the first frame; per run in brackets")
-    print("%-10s" % "phase" + "".join("%*s" % (width + 8, n) for n in names))
+    print("%-10s" % "phase" + "".join("%*s" % (width + 8, n) for n in names) + ("%*s" % (width + 4, "goal") if with_goal else ""))
     for group in GROUPS:
         row = "%-10s" % group
         for name in names:
@@ -147,6 +148,11 @@ def print_table(result, names):
             if per_run is not None and group in ("page", "scroll"):
                 cell += " [%g]" % per_run
             row += "%*s" % (width + 8, cell)
+        if with_goal:
+            target = goal(per_command, group)
+            ours = lookup(per_command.get("kelpset"), group, "bytes")
+            verdict = "ok" if ours is not None and ours <= target else "OVER"
+            row += "%*s" % (width + 4, "%g %s" % (target, verdict))
         print(row)
 
 
