@@ -156,6 +156,7 @@ struct terminal_case {
   int lines, cols;  // the terminal's size
   int rows;         // the model's
   int colours;      // 0: black and white
+  bool newline_returns = false;  // the tty turns LF into CR LF on the way
 };
 
 TEST(TerminalOutput, EveryFrameLeavesTheEmulatorShowingTheModel) {
@@ -168,15 +169,17 @@ TEST(TerminalOutput, EveryFrameLeavesTheEmulatorShowingTheModel) {
       {"xterm-256color", 25, 80, 25, 0},    // NO_COLOR
       {"xterm-256color", 30, 100, 25, 256}, // wider and taller than the model
       {"xterm-256color", 50, 80, 50, 256},
+      {"xterm-256color", 25, 80, 25, 256, true},
   };
   for (const terminal_case& t : cases) {
     SCOPED_TRACE(std::string(t.term) + " " + std::to_string(t.cols) + "x" + std::to_string(t.lines) +
-                 " colours " + std::to_string(t.colours));
+                 " colours " + std::to_string(t.colours) + (t.newline_returns ? " LF as CR LF" : ""));
     plat::terminal_caps caps;
     if (!plat::read_terminal_caps_of(t.term, t.lines, t.cols, t.colours, caps)) {
       ADD_FAILURE() << "no terminal description " << t.term;
       continue;
     }
+    caps.newline_returns = t.newline_returns;
     plat::frame_writer writer(caps);
     emulator e(t.lines, t.cols);
     model m(t.rows);
@@ -189,6 +192,9 @@ TEST(TerminalOutput, EveryFrameLeavesTheEmulatorShowingTheModel) {
       if (step % 89 == 70) writer.resize(t.lines, t.cols);
       std::string out;
       writer.frame(m.looks, m.rows, m.shape, m.cx, m.cy, out);
+      if (t.newline_returns) {
+        for (std::size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 2)) out.insert(at, "\r");
+      }
       e.feed(out);
       expect_same_screen(e, m, t.colours, "step " + std::to_string(step));
       if (HasFailure()) return;
