@@ -8,6 +8,10 @@ with TERM=xterm-256color and counts what it writes. A figure, not a test.
   bench/frame_bytes.py [--probe PATH] [--cols 80] [--rows 25] [--term TERM]
 
 The probe is looked for in build*/tests/screen_probe when --probe is not given.
+
+Figures (80x25, xterm-256color): first full frame 494 bytes, one-row
+attribute change 14, the same row changed back 22, a key that changes
+nothing 0. (With curses drawing the cells: 5981, 279, 280, 0.)
 """
 import argparse
 import fcntl
