@@ -59,7 +59,7 @@ void insert_program(std::size_t at) {
       vuko_input(LIST_CENTRE_X | LIST_CENTRE_Y, 0, 0, "Packer Name", work_buf, name_length, INPUT_EDIT | INPUT_UPPER);
   if (result < 1 || work_buf[0] == '\0') return;
   arcdef program{};
-  std::snprintf(program.name, sizeof program.name, "%s", work_buf);
+  std::snprintf(program.name, sizeof program.name, "%.*s", static_cast<int>(sizeof program.name - 1), work_buf);
   const std::size_t before = programs.size();
   insert_record(programs, at, program);
   follow_insert(at, before);

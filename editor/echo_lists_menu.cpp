@@ -41,7 +41,7 @@ void insert_echo_list(std::size_t at) {
   const std::int16_t result = vuko_input(box_mode, 0, 0, path_prompt, work_buf, path_length, INPUT_EDIT | INPUT_UPPER);
   if (result < 1 || work_buf[0] == '\0') return;
   echolist list{};
-  std::snprintf(list.path, sizeof list.path, "%s", work_buf);
+  std::snprintf(list.path, sizeof list.path, "%.*s", static_cast<int>(sizeof list.path - 1), work_buf);
   insert_record(tosser_cfg.echolists, at, std::move(list));
 }
 
