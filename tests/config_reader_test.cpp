@@ -10,6 +10,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "tests/support/scratch_files.h"
 #include "config/config_internal.h"
 
 namespace {
@@ -20,13 +21,10 @@ constexpr std::uint16_t A = ADDR_ALL;
 class ReadCfg : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir_template[] = "/tmp/kelpset-reader-XXXXXX";
-    dir_ = mkdtemp(dir_template);
-    path_ = dir_ + "/KELPMAIL.CFG";
+    path_ = scratch_ / "KELPMAIL.CFG";
     reset_tosser_cfg();
   }
   void TearDown() override {
-    fs::remove_all(dir_);
     reset_tosser_cfg();
   }
   // Reads text as the whole file; returns what the reader printed.
@@ -49,7 +47,9 @@ class ReadCfg : public ::testing::Test {
     for (const auto& x : f) out += std::string(out.empty() ? "" : " ") + x.text;
     return out;
   }
-  std::string dir_, path_;
+  e2e::scratch_dir scratch_;
+  const std::string& dir_ = scratch_.path();
+  std::string path_;
 };
 
 TEST_F(ReadCfg, EmptyFileOrCommentsGiveTheDefaults) {

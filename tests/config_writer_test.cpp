@@ -16,6 +16,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "tests/support/scratch_files.h"
 #include "config/config_internal.h"
 #include "platform/headless.h"
 
@@ -147,13 +148,10 @@ const char* const rich_text =
 class WriteCfg : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir_template[] = "/tmp/kelpset-writer-XXXXXX";
-    dir_ = mkdtemp(dir_template);
-    path_ = dir_ + "/KELPMAIL.CFG";
+    path_ = scratch_ / "KELPMAIL.CFG";
     reset_tosser_cfg();
   }
   void TearDown() override {
-    fs::remove_all(dir_);
     reset_tosser_cfg();
   }
   void read_back() {
@@ -166,7 +164,9 @@ class WriteCfg : public ::testing::Test {
   std::size_t files_in_dir() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
   }
-  std::string dir_, path_;
+  e2e::scratch_dir scratch_;
+  const std::string& dir_ = scratch_.path();
+  std::string path_;
 };
 
 TEST_F(WriteCfg, RecordAsAfterReadingAnEmptyFileWritesAnEmptyFile) {
