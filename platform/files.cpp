@@ -138,7 +138,7 @@ std::string resolve_path(const char* path) {
     result = candidate + "/";
   }
   if (result.size() > 1 && !trailing) result.pop_back();
-  if (result.empty() && absolute) result = "/";
+  if (result.empty() && absolute) result.assign(1, '/');
   return result;
 }
 

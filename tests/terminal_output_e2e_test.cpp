@@ -193,7 +193,7 @@ TEST(TerminalOutput, EveryFrameLeavesTheEmulatorShowingTheModel) {
       std::string out;
       writer.frame(m.looks, m.rows, m.shape, m.cx, m.cy, out);
       if (t.newline_returns) {
-        for (std::size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 2)) out.insert(at, "\r");
+        for (std::size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 2)) out.insert(at, 1, '\r');
       }
       e.feed(out);
       expect_same_screen(e, m, t.colours, "step " + std::to_string(step));

@@ -265,7 +265,7 @@ cell terminal_session::at(int col, int row) const {
     result.code = c.chars[0];
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) append_utf8(result.text, c.chars[i]);
   } else {
-    result.text = " ";
+    result.text.assign(1, ' ');
   }
   result.fg = palette_index(c.fg, true);
   result.bg = palette_index(c.bg, false);
