@@ -23,7 +23,7 @@ ensure_packages() {
 }
 
 build_packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(libvterm-dev pkg-config)
+test_packages=(libvterm-dev)
 
 configure_and_build() {  # build-dir [cmake options...]
   local dir=$1
