@@ -9,10 +9,6 @@
 
 namespace {
 
-// Extended keys (character 0) by scan code.
-constexpr std::uint8_t scan_f1 = 0x3B, scan_home = 0x47, scan_left = 0x4B, scan_right = 0x4D;
-constexpr std::uint8_t scan_end = 0x4F, scan_ins = 0x52, scan_del = 0x53;
-
 constexpr unsigned char ch_ctrl_a = 1, ch_ctrl_c = 3, ch_backspace = 8, ch_enter = 13;
 constexpr unsigned char ch_ctrl_x = 24, ch_ctrl_y = 25, ch_esc = 27;
 
@@ -106,15 +102,15 @@ void type_char(line_editor& ed, unsigned char c) {
   ed.len = std::max(ed.len, ed.pos);
 }
 
-edit_step extended_key(line_editor& ed, std::uint8_t scan) {
-  switch (scan) {
-    case scan_f1: show_help(); break;
-    case scan_home: if (ed.pos != 0) move_to(ed, 0); break;
-    case scan_left: if (ed.pos != 0) move_to(ed, ed.pos - 1); break;
-    case scan_right: if (ed.pos < ed.len) move_to(ed, ed.pos + 1); break;
-    case scan_end: if (ed.pos < ed.len) move_to(ed, ed.len); break;
-    case scan_ins: toggle_insert(ed); break;
-    case scan_del: delete_at_cursor(ed); break;
+edit_step extended_key(line_editor& ed, std::uint16_t code) {
+  switch (code) {
+    case plat::key::f1: show_help(); break;
+    case plat::key::home: if (ed.pos != 0) move_to(ed, 0); break;
+    case plat::key::left: if (ed.pos != 0) move_to(ed, ed.pos - 1); break;
+    case plat::key::right: if (ed.pos < ed.len) move_to(ed, ed.pos + 1); break;
+    case plat::key::end: if (ed.pos < ed.len) move_to(ed, ed.len); break;
+    case plat::key::ins: toggle_insert(ed); break;
+    case plat::key::del: delete_at_cursor(ed); break;
     default: break;  // any other extended key is ignored
   }
   return edit_step::go_on;
@@ -131,7 +127,7 @@ edit_step edit_handle_key(line_editor& ed, std::uint16_t key) {
     case ch_backspace: backspace(ed); return edit_step::go_on;
     case ch_ctrl_x: clear_field(ed); return edit_step::go_on;
     case ch_ctrl_y: delete_to_end(ed); return edit_step::go_on;
-    case 0: return extended_key(ed, static_cast<std::uint8_t>(key >> 8));
+    case 0: return extended_key(ed, key);
     default: type_char(ed, c); return edit_step::go_on;
   }
 }

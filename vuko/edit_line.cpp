@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::uint16_t key_del = 0x5300;
-
 bool mouse_present() { return (vuko_mode & VUKO_MODE_MOUSE) != 0; }
 
 bool button_released(int button) {
@@ -44,7 +42,7 @@ std::int16_t cancel() { return leave(-1); }
 // any other key keeps it for editing.
 bool replaces_value(std::uint16_t key) {
   const unsigned char c = key & 0xFF;
-  return (c >= 32 && c <= 126) || key == key_del;
+  return (c >= 32 && c <= 126) || key == plat::key::del;
 }
 
 // A key read by the first-key step, handled first by the main loop.

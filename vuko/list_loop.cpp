@@ -9,9 +9,6 @@ namespace {
 constexpr std::int16_t LEAVE = -1;
 constexpr std::int16_t STAY = -2;  // internal: the loop goes on
 
-constexpr std::uint8_t SCAN_F1 = 0x3B, SCAN_F5 = 0x3F, SCAN_F6 = 0x40, SCAN_HOME = 0x47, SCAN_UP = 0x48,
-                       SCAN_END = 0x4F, SCAN_DOWN = 0x50, SCAN_INS = 0x52, SCAN_DEL = 0x53;
-
 void set_current(list_window& lw, int item, int row) {
   *lw.cur = static_cast<std::int16_t>(item);
   lw.k = row;
@@ -124,34 +121,35 @@ std::int16_t item_operation(const list_window& lw, std::int16_t op, std::uint16_
   return static_cast<std::int16_t>(op + *lw.cur);
 }
 
-std::int16_t on_extended_key(list_window& lw, std::uint8_t scan) {
+// code is a key with character 0: function, cursor and editing keys.
+std::int16_t on_extended_key(list_window& lw, std::uint16_t code) {
   lw.p = 0;
   const bool empty = lw.n == 0;
   const bool blank = list_blank_current(lw);
-  switch (scan) {
-    case SCAN_F1: vuko_help(); break;
-    case SCAN_F5:
+  switch (code) {
+    case plat::key::f1: vuko_help(); break;
+    case plat::key::f5:
       if ((lw.mode & LIST_GET) && !blank) return item_operation(lw, LIST_OP_GET, 0);
       break;
-    case SCAN_F6:
+    case plat::key::f6:
       if ((lw.mode & LIST_PUT) && !blank) return item_operation(lw, LIST_OP_PUT, 0);
       break;
-    case SCAN_HOME:
+    case plat::key::home:
       if (!empty) go_first(lw);
       break;
-    case SCAN_UP:
+    case plat::key::up:
       if (!empty) go_up(lw);
       break;
-    case SCAN_END:
+    case plat::key::end:
       if (!empty) go_last(lw);
       break;
-    case SCAN_DOWN:
+    case plat::key::down:
       if (!empty) go_down(lw);
       break;
-    case SCAN_INS:
+    case plat::key::ins:
       if (lw.mode & LIST_INSERT) return item_operation(lw, LIST_OP_INSERT, LIST_DIM_INSERT);
       break;
-    case SCAN_DEL:
+    case plat::key::del:
       if ((lw.mode & LIST_DELETE) && !blank) return item_operation(lw, LIST_OP_DELETE, LIST_DIM_DELETE);
       break;
     default: break;  // PgUp, PgDn, Left, Right and the rest do nothing
@@ -170,7 +168,7 @@ std::int16_t on_character(list_window& lw, char c) {
 
 std::int16_t on_key(list_window& lw, std::uint16_t code) {
   const char c = static_cast<char>(code & 0xFF);
-  if (c == 0) return on_extended_key(lw, static_cast<std::uint8_t>(code >> 8));
+  if (c == 0) return on_extended_key(lw, code);
   return on_character(lw, c);
 }
 
