@@ -10,6 +10,7 @@
 #include "config/config_internal.h"
 #include "config/reader_words.h"
 #include "platform/platform.h"
+#include "vuko/vuko.h"
 
 int cfg_alloc_failures;
 
@@ -43,13 +44,6 @@ void copy_word(char* field, const char* p, std::size_t max) {
   if (n > max) n = max;
   std::memcpy(field, p, n);
   field[n] = '\0';
-}
-
-void trim_line(char* text) {
-  if (char* tab = std::strchr(text, '\t')) *tab = '\0';
-  std::size_t n = std::strlen(text);
-  while (n > 0 && static_cast<unsigned char>(text[n - 1]) <= ' ') --n;
-  text[n] = '\0';
 }
 
 void allocation_failed(const char* format, unsigned first, unsigned second) {
@@ -183,7 +177,7 @@ constexpr std::size_t keyword_max = 25;
 
 void read_line(std::string& piece, line_reader& lines) {
   char* line = piece.data();  // a NUL inside the line ends it, as in any C string
-  trim_line(line);
+  vuko_trim(line);
   while (is_blank(*line)) ++line;
   if (*line == ';') return;
 

@@ -6,6 +6,7 @@
 #include "config/config.h"
 #include "config/config_internal.h"
 #include "config/reader_words.h"
+#include "vuko/vuko.h"
 
 void add_flag(std::vector<areafix_flag>& flags, const char* word, const char* message, unsigned owner) {
   for (const areafix_flag& f : flags)
@@ -31,7 +32,7 @@ bool read_command(const char* line, const char* word, char* field) {
   if (len > 80) len = 80;
   std::memcpy(field, command, len);
   field[len] = '\0';
-  trim_line(field);
+  vuko_trim(field);
   return true;
 }
 

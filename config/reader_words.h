@@ -44,8 +44,6 @@ inline std::size_t word_length(const char* p) { return static_cast<std::size_t>(
 
 // Copies at most max characters of the word at p into a field.
 void copy_word(char* field, const char* p, std::size_t max);
-// Cuts text at its first tab and drops trailing blanks and control characters.
-void trim_line(char* text);
 
 // Fatal allocation failure of the reader: the message, then exit status 1.
 [[noreturn]] void allocation_failed(const char* format, unsigned first, unsigned second = 0);
