@@ -14,6 +14,7 @@
 #include "config/config.h"
 #include "config/config_internal.h"
 #include "platform/platform.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 
@@ -21,14 +22,9 @@ namespace fs = std::filesystem;
 
 class Sharing : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char dir_template[] = "/tmp/kelpset-share-XXXXXX";
-    dir_ = mkdtemp(dir_template);
-    path_ = dir_ + "/KELPMAIL.CFG";
-    std::ofstream(path_) << "HOLD 1:1/1\r\n";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string dir_, path_;
+  void SetUp() override { std::ofstream(path_) << "HOLD 1:1/1\r\n"; }
+  e2e::scratch_dir scratch_;
+  const std::string dir_ = scratch_.path(), path_ = scratch_ / "KELPMAIL.CFG";
 };
 
 enum class lock_kind { flock_ex, flock_sh, posix_write, posix_read, shared_exclusive };

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -106,8 +108,8 @@ TEST(Entry, LongPathsAreHeldWhole) {
 }
 
 TEST(Entry, ReadsAFileGivenInLowerCaseThroughTheNodeDirectory) {
-  char dir_template[] = "/tmp/kelpset-entry-XXXXXX";
-  std::string dir = mkdtemp(dir_template);
+  e2e::scratch_dir scratch;
+  const std::string& dir = scratch.path();
   fs::create_directories(dir + "/node1");
   fs::create_directories(dir + "/ctrl");
   std::ofstream(dir + "/ctrl/kelpmail.cfg") << "HOLD 1:1/1\r\n";
@@ -116,7 +118,6 @@ TEST(Entry, ReadsAFileGivenInLowerCaseThroughTheNodeDirectory) {
   run_result r = run({}, {"VLVRNODE=" + dir + "/node1", "TERM=dumb"}, false);
   // The editor takes over after this; what it does is not this test's business.
   EXPECT_EQ(r.out.rfind("\n\nReading " + upper + "/NODE1\\..\\CTRL\\KELPMAIL.CFG\n\n", 0), 0u) << r.out;
-  fs::remove_all(dir);
 }
 
 }  // namespace

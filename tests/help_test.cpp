@@ -2,12 +2,8 @@
 // what it leaves behind.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,9 +11,9 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/scratch_files.h"
 #include "vuko/vuko.h"
 
-namespace fs = std::filesystem;
 namespace k = plat::key;
 
 namespace {
@@ -305,15 +301,6 @@ const std::vector<help_file_case> help_file_cases = {
      "          @DATA@"},
 };
 
-struct temp_dir {
-  fs::path path = fs::temp_directory_path() / ("kelpset_help_test_" + std::to_string(::getpid()));
-  temp_dir() { fs::create_directories(path); }
-  ~temp_dir() { fs::remove_all(path); }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path / name, std::ios::binary) << bytes;
-  }
-};
-
 std::string with_paths(std::string text, const std::string& index, const std::string& data) {
   for (auto [mark, path] : {std::pair{std::string("@INDEX@"), index}, std::pair{std::string("@DATA@"), data}}) {
     if (auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), path);
@@ -326,11 +313,11 @@ using HelpFiles = help_fixture;
 TEST_F(HelpFiles, IndexSearch) {
   for (const help_file_case& c : help_file_cases) {
     SCOPED_TRACE(c.name);
-    temp_dir dir;
-    const std::string index = (dir.path / "vuko.idx").string();
-    const std::string data = (dir.path / "vuko.hlp").string();
-    if (c.index) dir.write("vuko.idx", *c.index);
-    if (c.data) dir.write("vuko.hlp", *c.data);
+    e2e::scratch_dir dir;
+    const std::string index = dir / "vuko.idx";
+    const std::string data = dir / "vuko.hlp";
+    if (c.index) e2e::write_file(index, *c.index);
+    if (c.data) e2e::write_file(data, *c.data);
     std::snprintf(help_index_path, sizeof help_index_path, "%s", index.c_str());
     std::snprintf(help_data_path, sizeof help_data_path, "%s", data.c_str());
     help_key_file = c.key_file;
