@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "config/config.h"
@@ -322,8 +321,7 @@ TEST_F(ReadCfgDeath, AllocationFailuresEndTheProgramWithTheirMessages) {
 namespace {
 
 TEST_F(ReadCfg, SampleFileUsesEveryKeyword) {
-  std::ifstream in(std::string(KELPSET_SOURCE_DIR) + "/examples/KELPMAIL.CFG", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = e2e::read_file(std::string(KELPSET_SOURCE_DIR) + "/examples/KELPMAIL.CFG");
   ASSERT_NE(text.find("\r\n"), std::string::npos);
   read(text);
   const tosser_config& c = tosser_cfg;

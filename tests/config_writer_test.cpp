@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "config/config.h"
@@ -24,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr std::uint16_t A = ADDR_ALL;
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 nodecfg& add_node(fido_addr addr) {
   tosser_cfg.nodecfgs.emplace_back();
@@ -174,14 +166,14 @@ TEST_F(WriteCfg, RecordAsAfterReadingAnEmptyFileWritesAnEmptyFile) {
   read_back();  // sizes 256000, mask default, swap 1
   tosser_cfg.cfg_path = path_;
   EXPECT_EQ(write_cfg(), 0);
-  EXPECT_EQ(slurp(path_), "");
+  EXPECT_EQ(e2e::read_file(path_), "");
 }
 
 TEST_F(WriteCfg, RichRecordGivesExactText) {
   build_rich_record();
   tosser_cfg.cfg_path = path_;
   ASSERT_EQ(write_cfg(), 0);
-  EXPECT_EQ(slurp(path_), rich_text);
+  EXPECT_EQ(e2e::read_file(path_), rich_text);
 }
 
 TEST_F(WriteCfg, LogMaskLines) {
@@ -330,7 +322,7 @@ TEST_F(WriteCfg, KeepsOwnerModeAttributesAndSymbolicLinks) {
   struct stat st;
   ASSERT_EQ(lstat(path_.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(slurp(real), rich_text);
+  EXPECT_EQ(e2e::read_file(real), rich_text);
   ASSERT_EQ(stat(real.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   if (xattrs) {
@@ -345,7 +337,7 @@ TEST_F(WriteCfg, CreatesAMissingFileAndFindsALowerCaseOne) {
   build_rich_record();
   tosser_cfg.cfg_path = path_;
   ASSERT_EQ(write_cfg(), 0);
-  EXPECT_EQ(slurp(path_), rich_text);
+  EXPECT_EQ(e2e::read_file(path_), rich_text);
   // The entry upper-cases the path; the lower-case file on disk is the one saved.
   fs::remove(path_);
   const std::string lower = dir_ + "/kelpmail.cfg";
@@ -354,7 +346,7 @@ TEST_F(WriteCfg, CreatesAMissingFileAndFindsALowerCaseOne) {
   for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   tosser_cfg.cfg_path = upper;
   ASSERT_EQ(write_cfg(), 0);
-  EXPECT_EQ(slurp(lower), rich_text);
+  EXPECT_EQ(e2e::read_file(lower), rich_text);
   EXPECT_EQ(files_in_dir(), 1u);
 }
 
@@ -402,7 +394,7 @@ TEST_F(WriteCfg, FileHeldByAnotherProgramIsNotTouched) {
   EXPECT_EQ(write_cfg(), 1);
   EXPECT_EQ(screen.row_text(1).substr(0, 14 + path_.size()), "Error opening " + path_);
   EXPECT_EQ(screen.attr(1, 1), 7);
-  EXPECT_EQ(slurp(path_), "old\r\n");
+  EXPECT_EQ(e2e::read_file(path_), "old\r\n");
   EXPECT_EQ(files_in_dir(), 1u);
 }
 
@@ -433,7 +425,7 @@ TEST_F(WriteCfg, FullDiskLeavesTheOldFileAsItWas) {
   for (int i = 0; i < 200; ++i) add_node({3, 3, static_cast<std::uint16_t>(i), 0}).attr = ATTR_HOLD;
   tosser_cfg.cfg_path = path_;
   EXPECT_EXIT(save_on_a_full_disk(), ::testing::ExitedWithCode(1), "\\[Error writing " + path_ + " +\\] attr 7");
-  EXPECT_EQ(slurp(path_), old_text);
+  EXPECT_EQ(e2e::read_file(path_), old_text);
   EXPECT_EQ(files_in_dir(), 1u);
 }
 
