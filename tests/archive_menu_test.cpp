@@ -28,10 +28,6 @@ std::vector<std::string> program_names() {
   return out;
 }
 
-std::string option(const std::string& label, const std::string& value) {
-  return label + std::string(20 - label.size(), ' ') + " " + value;
-}
-
 TEST_F(ArchiveMenu, InsAddsAProgramBeforeTheBarWithAnUpperCasedName) {
   struct insert_case {
     std::vector<std::string> start;

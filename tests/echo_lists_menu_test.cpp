@@ -28,16 +28,6 @@ std::vector<std::string> list_paths() {
   return out;
 }
 
-std::vector<std::string> flag_texts(const std::vector<areafix_flag>& flags) {
-  std::vector<std::string> out;
-  for (const areafix_flag& f : flags) out.push_back(f.text);
-  return out;
-}
-
-std::string option(const std::string& label, const std::string& value) {
-  return label + std::string(20 - label.size(), ' ') + " " + value;
-}
-
 TEST_F(EchoListsMenu, ANewListForwardsRequestsAndHasNoHubPasswordOrFlags) {
   set_lists({"C:\\A.LST"});
   keys({ins});

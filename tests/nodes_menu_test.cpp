@@ -32,21 +32,10 @@ std::vector<std::string> node_addresses() {
   return out;
 }
 
-std::vector<std::string> flag_texts(const std::vector<areafix_flag>& flags) {
-  std::vector<std::string> out;
-  for (const areafix_flag& f : flags) out.push_back(f.text);
-  return out;
-}
-
 void add_program(const char* name) {
   arcdef program{};
   std::snprintf(program.name, sizeof program.name, "%s", name);
   tosser_cfg.arcdefs.push_back(program);
-}
-
-// A Node Options item as the menu writes it: label in 20 columns, a blank, the value.
-std::string option(const std::string& label, const std::string& value) {
-  return label + std::string(20 - label.size(), ' ') + " " + value;
 }
 
 // ---- the node list ----------------------------------------------------------

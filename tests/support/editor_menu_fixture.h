@@ -16,6 +16,18 @@
 #include "platform/platform.h"
 #include "vuko/vuko.h"
 
+// A menu item as the editor writes it: label in 20 columns, a blank, the value.
+inline std::string option(const std::string& label, const std::string& value) {
+  return label + std::string(20 - label.size(), ' ') + " " + value;
+}
+
+// The texts of a record's Areafix flags, in order.
+inline std::vector<std::string> flag_texts(const std::vector<areafix_flag>& flags) {
+  std::vector<std::string> out;
+  for (const areafix_flag& f : flags) out.push_back(f.text);
+  return out;
+}
+
 class editor_menu_test : public testing::Test {
  protected:
   void SetUp() override {
