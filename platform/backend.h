@@ -14,7 +14,6 @@ namespace plat {
 struct screen_model {
   int rows = 25;
   std::vector<std::uint8_t> cells;  // character, attribute; row by row, 80 per row
-  std::vector<bool> dirty_rows;     // rows changed since the back end last showed them
   int cx = 1, cy = 1;               // cursor, 1-based
   std::uint8_t attr = 7;
   int cursor_shape = 2;
@@ -22,7 +21,6 @@ struct screen_model {
   void resize(int new_rows);
   std::uint8_t* cell(int col, int row) { return &cells[((row - 1) * 80 + (col - 1)) * 2]; }
   const std::uint8_t* cell(int col, int row) const { return &cells[((row - 1) * 80 + (col - 1)) * 2]; }
-  void touch(int first_row, int last_row);
 };
 
 // The mouse driver's state, fed by the back end's events.

@@ -142,13 +142,11 @@ std::uint16_t mouse_reset() {
 void mouse_show() {
   mouse_model& m = the_mouse();
   if (m.hide_level < 0) ++m.hide_level;
-  the_screen().touch(m.row, m.row);
 }
 
 void mouse_hide() {
   mouse_model& m = the_mouse();
   --m.hide_level;
-  the_screen().touch(m.row, m.row);
 }
 
 mouse_status mouse_state() {

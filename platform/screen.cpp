@@ -15,15 +15,8 @@ void screen_model::resize(int new_rows) {
     cells[i] = ' ';
     cells[i + 1] = 7;
   }
-  dirty_rows.assign(rows, true);
   cx = std::min(cx, 80);
   cy = std::min(cy, rows);
-}
-
-void screen_model::touch(int first_row, int last_row) {
-  // A model not sized yet has no rows to mark.
-  const int last = std::min(last_row, static_cast<int>(dirty_rows.size()));
-  for (int r = std::max(first_row, 1); r <= last; ++r) dirty_rows[r - 1] = true;
 }
 
 namespace {
@@ -42,7 +35,6 @@ void scroll_up(screen_model& s) {
     last[2 * i] = ' ';
     last[2 * i + 1] = s.attr;
   }
-  s.touch(1, s.rows);
 }
 
 bool inside(const screen_model& s, int col, int row) {
@@ -60,7 +52,6 @@ void clear_screen() {
     s.cells[i] = ' ';
     s.cells[i + 1] = s.attr;
   }
-  s.touch(1, s.rows);
   s.cx = s.cy = 1;
 }
 
@@ -99,7 +90,6 @@ void put_char(char ch) {
   std::uint8_t* p = s.cell(s.cx, s.cy);
   p[0] = c;
   p[1] = s.attr;
-  s.dirty_rows[s.cy - 1] = true;
   if (++s.cx > 80) {
     s.cx = 1;
     if (s.cy == s.rows) scroll_up(s); else ++s.cy;
@@ -117,7 +107,6 @@ void clear_eol() {
     p[0] = ' ';
     p[1] = s.attr;
   }
-  s.dirty_rows[s.cy - 1] = true;
 }
 
 void get_text(int left, int top, int right, int bottom, std::uint8_t* cells) {
@@ -132,7 +121,6 @@ void put_text(int left, int top, int right, int bottom, const std::uint8_t* cell
   if (!inside(s, left, top) || !inside(s, right, bottom) || left > right || top > bottom) return;
   const std::size_t width = static_cast<std::size_t>(right - left + 1) * 2;
   for (int row = top; row <= bottom; ++row, cells += width) std::memcpy(s.cell(left, row), cells, width);
-  s.touch(top, bottom);
 }
 
 void set_cursor_shape(int shape) { ready_screen().cursor_shape = shape; }

@@ -401,7 +401,6 @@ void terminal::present() {
       looks_[static_cast<std::size_t>(row - 1) * 80 + (col - 1)] = look_of(c[0], attr);
     }
   }
-  s.dirty_rows.assign(s.rows, false);
   out_.clear();
   // Curses has sent its own mouse set-up by now, which this completes.
   if (mouse_to_send_) {
