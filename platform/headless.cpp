@@ -13,18 +13,14 @@ headless::headless(int rows, int video_mode, bool mouse) : rows_(rows), mode_(vi
 
 headless::~headless() { install_backend(nullptr); }
 
-headless::event headless::mouse_event(event::kind what, int button, int col, int row) {
+headless::event headless::make_event(event::kind what) {
   event e;
   e.what = what;
-  e.button = button;
-  e.col = col;
-  e.row = row;
   return e;
 }
 
 headless& headless::key(std::uint16_t code) {
-  event e;
-  e.what = event::key_code;
+  event e = make_event(event::key_code);
   e.code = code;
   add(std::move(e));
   return *this;
@@ -35,49 +31,37 @@ headless& headless::type(const std::string& text) {
   return *this;
 }
 
-headless& headless::press(int button, int col, int row) {
-  add(mouse_event(event::button_down, button, col, row));
-  return *this;
-}
-
-headless& headless::release(int button, int col, int row) {
-  add(mouse_event(event::button_up, button, col, row));
-  return *this;
-}
-
+headless& headless::press(int button, int col, int row) { return mouse_button(event::button_down, button, col, row); }
+headless& headless::release(int button, int col, int row) { return mouse_button(event::button_up, button, col, row); }
 headless& headless::click(int button, int col, int row) { return press(button, col, row).release(button, col, row); }
 
+headless& headless::mouse_button(event::kind what, int button, int col, int row) {
+  event e = make_event(what);
+  e.button = button;
+  e.col = col;
+  e.row = row;
+  add(std::move(e));
+  return *this;
+}
+
 headless& headless::idle(int polls) {
-  for (int i = 0; i < polls; ++i) add(event{});
+  for (int i = 0; i < polls; ++i) add(make_event(event::nothing));
   return *this;
 }
 
-headless& headless::advance(std::time_t seconds) {
-  event e;
-  e.what = event::clock_jump;
-  e.seconds = seconds;
-  add(std::move(e));
-  return *this;
-}
+headless& headless::advance(std::time_t seconds) { return clock_event(event::clock_jump, seconds); }
+headless& headless::tick_jump(long delta) { return clock_event(event::tick_step, delta); }
+headless& headless::ctrl_break() { return clock_event(event::break_key, 0); }
 
-headless& headless::ctrl_break() {
-  event e;
-  e.what = event::break_key;
-  add(std::move(e));
-  return *this;
-}
-
-headless& headless::tick_jump(long delta) {
-  event e;
-  e.what = event::tick_step;
-  e.seconds = delta;
+headless& headless::clock_event(event::kind what, std::time_t amount) {
+  event e = make_event(what);
+  e.seconds = amount;
   add(std::move(e));
   return *this;
 }
 
 headless& headless::then(std::function<void()> action) {
-  event e;
-  e.what = event::action;
+  event e = make_event(event::action);
   e.run = std::move(action);
   add(std::move(e));
   return *this;

@@ -83,7 +83,9 @@ class headless : public backend {
   };
   void apply_clock_event(const event& e);
   void add(event e) { script_.push_back(std::move(e)); }
-  static event mouse_event(event::kind what, int button, int col, int row);
+  static event make_event(event::kind what);
+  headless& mouse_button(event::kind what, int button, int col, int row);
+  headless& clock_event(event::kind what, std::time_t amount);
 
   int rows_;
   int mode_;
