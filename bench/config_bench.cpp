@@ -72,23 +72,35 @@ void BM_write(benchmark::State& state) {
   reset_tosser_cfg();
 }
 
-void BM_read(benchmark::State& state) {
-  build_record(static_cast<int>(state.range(0)));
+// Writes a file of that many nodes and leaves the record empty.
+std::string write_bench_file(int nodes) {
+  build_record(nodes);
   const std::string path = bench_path();
   tosser_cfg.cfg_path = path;
   write_cfg();
   reset_tosser_cfg();
+  return path;
+}
+
+// Reads the file into the empty record, as the editor's start does.
+bool read_bench_file(const std::string& path) {
+  int fd = -1;
+  std::FILE* in = open_stream(&fd, path.c_str(), ACCESS_READ);
+  if (!in) return false;
+  read_cfg_stream(in);
+  std::fclose(in);
+  return true;
+}
+
+void BM_read(benchmark::State& state) {
+  const std::string path = write_bench_file(static_cast<int>(state.range(0)));
   reset_peak();
   for (auto _ : state) {
     reset_tosser_cfg();
-    int fd = -1;
-    std::FILE* in = open_stream(&fd, path.c_str(), ACCESS_READ);
-    if (!in) {
+    if (!read_bench_file(path)) {
       state.SkipWithError("open failed");
       break;
     }
-    read_cfg_stream(in);
-    std::fclose(in);
     benchmark::DoNotOptimize(tosser_cfg.nodecfgs.data());
   }
   state.counters["peak_MiB"] = peak_mib();
@@ -100,22 +112,15 @@ void BM_read(benchmark::State& state) {
 
 // Read then save, as one run of the editor does it.
 void BM_read_and_write(benchmark::State& state) {
-  build_record(static_cast<int>(state.range(0)));
-  const std::string path = bench_path();
-  tosser_cfg.cfg_path = path;
-  write_cfg();
+  const std::string path = write_bench_file(static_cast<int>(state.range(0)));
   reset_peak();
   for (auto _ : state) {
     reset_tosser_cfg();
     tosser_cfg.cfg_path = path;
-    int fd = -1;
-    std::FILE* in = open_stream(&fd, path.c_str(), ACCESS_READ);
-    if (!in) {
+    if (!read_bench_file(path)) {
       state.SkipWithError("open failed");
       break;
     }
-    read_cfg_stream(in);
-    std::fclose(in);
     if (write_cfg() != 0) state.SkipWithError("save failed");
   }
   state.counters["peak_MiB"] = peak_mib();
