@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "config/config.h"
+
 // Decimal numbers as the file gives them: leading white space, an optional
 // sign, digits up to the first non-digit; no digits reads as 0. The value
 // wraps modulo 2^16 or 2^32.
@@ -22,6 +24,11 @@ constexpr std::size_t MAX_LINE = 255;
 
 // The whole text write_cfg puts in the file, CR LF line ends.
 std::string cfg_text();
+// The one line the writer gives a record, without its line end: these two
+// cannot be continued on a second line, so they must fit MAX_LINE. A node
+// without an Areafix password has no AREAFIX line (empty text).
+std::string echolist_line(const echolist& list);
+std::string areafix_line(const nodecfg& node);
 
 // Replaces the file at path with text so that a failure at any point leaves
 // the old file as it was.

@@ -68,6 +68,12 @@ class address_line {
   std::size_t count_ = 0;
 };
 
+// A hexadecimal mask is read into a signed 32-bit value, so one with the
+// top bit set would come back as 7FFFFFFF, every item on. The top bit has
+// no item: dropping it writes the mask in the one form that brings every
+// item back as it was.
+std::uint32_t log_mask_as_written(std::uint32_t mask) { return mask == LOG_ALL ? mask : mask & 0x7FFFFFFFu; }
+
 void add_settings(std::string& out) {
   const tosser_config& c = tosser_cfg;
   if (c.swap == 0) out += "NOSWAP\r\n";
@@ -79,18 +85,19 @@ void add_settings(std::string& out) {
       {SECURE_ECHOMAIL, "SECURE_ECHOMAIL\r\n"}, {STORE_SEENBY, "STORE_SEENBY\r\n"},
       {STORE_PATH, "STORE_PATH\r\n"},           {STORE_KLUDGE, "STORE_KLUDGE\r\n"},
       {FUZZY_ZONE, "FUZZY_ZONE\r\n"},           {FLO_MAILER, "FLO_MAILER\r\n"},
-      {ELIST_ONLY, "ELIST_ONLY\r\n"},
+      {ELIST_ONLY, "ELIST_ONLY\r\n"},           {CHECKMEM, "CHECKMEM\r\n"},
   };
   for (const auto& m : misc_lines)
     if (c.misc & m.bit) out += m.line;
   if (c.areafile[0]) add(out, "AREAFILE %s\r\n", c.areafile);
   if (c.logfile[0]) add(out, "LOGFILE %s\r\n", c.logfile);
-  if (c.log_mask == LOG_ALL)
+  const std::uint32_t mask = log_mask_as_written(c.log_mask);
+  if (mask == LOG_ALL)
     out += "LOG ALL\r\n";
-  else if (c.log_mask == LOG_NONE)
+  else if (mask == LOG_NONE)
     out += "LOG NONE\r\n";
-  else if (c.log_mask != LOG_DEFAULT)
-    add(out, "LOG %08lX\r\n", static_cast<unsigned long>(c.log_mask));
+  else if (mask != LOG_DEFAULT)
+    add(out, "LOG %08lX\r\n", static_cast<unsigned long>(mask));
   if (c.inbound[0]) add(out, "INBOUND %s\r\n", c.inbound);
   if (c.secure_inbound[0]) add(out, "SECURE_INBOUND %s\r\n", c.secure_inbound);
   if (c.outbound[0]) add(out, "OUTBOUND %s\r\n", c.outbound);
@@ -143,18 +150,27 @@ void add_packers(std::string& out) {
         a.unpack);
 }
 
+// Whether some line other than USEPACKER names the node.
+bool named_elsewhere(const nodecfg& n) {
+  return n.attr != 0 || n.pktpwd[0] || n.pkttype != PKT_TYPE_2PLUS || n.password[0] || n.route.zone != 0;
+}
+
 // One USEPACKER line (or more, when long) per archive program in use, then
-// one for the nodes that use none. Nodes are bucketed first so the cost
-// stays linear however many programs there are.
+// one for the nodes that use none. A node whose index names no program is
+// shown as using none, so it goes on that line too: read back without one it
+// would get the first program, or be lost when no other line names it. (With
+// no program at all, a node other lines keep comes back naming none anyway.)
+// Nodes are bucketed first so the cost stays linear however many programs
+// there are.
 void add_usepacker_lines(std::string& out) {
   const std::size_t programs = tosser_cfg.arcdefs.size();
   std::vector<std::vector<const nodecfg*>> users(programs);
   std::vector<const nodecfg*> none;
   for (const nodecfg& n : tosser_cfg.nodecfgs) {
-    if (n.arctype == ARCTYPE_NONE)
-      none.push_back(&n);
-    else if (n.arctype < programs)
+    if (n.arctype < programs)
       users[n.arctype].push_back(&n);
+    else if (n.arctype == ARCTYPE_NONE || programs > 0 || !named_elsewhere(n))
+      none.push_back(&n);
   }
   auto write = [&](const char* name, const std::vector<const nodecfg*>& nodes) {
     if (nodes.empty()) return;
@@ -167,26 +183,32 @@ void add_usepacker_lines(std::string& out) {
   write("NONE", none);
 }
 
+void add_echolist_line(std::string& out, const echolist& e) {
+  add(out, "%-10s", "ECHOLIST");
+  // Forwarding is written only with its password; a hub without one is
+  // kept by HUB, whatever the list's forwarding bit says.
+  if (e.password[0])
+    add(out, " FORWARD %s %s", format_addr(e.hub), e.password);
+  else if (e.hub.zone != 0)
+    add(out, " HUB %s", format_addr(e.hub));
+  add(out, " %s", e.path);
+  for (const areafix_flag& f : e.flags) add_words(out, {"", f.text});
+  out += "\r\n";
+}
+
 void add_echolists(std::string& out) {
-  for (const echolist& e : tosser_cfg.echolists) {
-    add(out, "%-10s", "ECHOLIST");
-    if (e.password[0])
-      add(out, " FORWARD %s %s", format_addr(e.hub), e.password);
-    else if ((e.misc & NOFWD) && e.hub.zone != 0)
-      add(out, " HUB %s", format_addr(e.hub));
-    add(out, " %s", e.path);
-    for (const areafix_flag& f : e.flags) add_words(out, {"", f.text});
-    out += "\r\n";
-  }
+  for (const echolist& e : tosser_cfg.echolists) add_echolist_line(out, e);
+}
+
+void add_areafix_line(std::string& out, const nodecfg& n) {
+  add_words(out, {"AREAFIX   ", format_addr(n.addr), n.password});  // "%-10s %s %s"
+  for (const areafix_flag& f : n.flags) add_words(out, {"", f.text});
+  out += "\r\n";
 }
 
 void add_areafix_lines(std::string& out) {
-  for (const nodecfg& n : tosser_cfg.nodecfgs) {
-    if (!n.password[0]) continue;
-    add_words(out, {"AREAFIX   ", format_addr(n.addr), n.password});  // "%-10s %s %s"
-    for (const areafix_flag& f : n.flags) add_words(out, {"", f.text});
-    out += "\r\n";
-  }
+  for (const nodecfg& n : tosser_cfg.nodecfgs)
+    if (n.password[0]) add_areafix_line(out, n);
 }
 
 std::uint64_t route_key(const fido_addr& a) {
@@ -222,6 +244,21 @@ void report_failure(const char* format) {
 }
 
 }  // namespace
+
+std::string echolist_line(const echolist& list) {
+  std::string line;
+  add_echolist_line(line, list);
+  line.resize(line.size() - 2);
+  return line;
+}
+
+std::string areafix_line(const nodecfg& node) {
+  if (!node.password[0]) return {};
+  std::string line;
+  add_areafix_line(line, node);
+  line.resize(line.size() - 2);
+  return line;
+}
 
 std::string cfg_text() {
   std::string out;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "tests/support/config_compare.h"
 #include "tests/support/scratch_files.h"
 #include "config/config_internal.h"
 #include "platform/headless.h"
@@ -180,7 +181,19 @@ TEST_F(WriteCfg, LogMaskLines) {
   struct {
     std::uint32_t mask;
     const char* text;
-  } cases[] = {{LOG_ALL, "LOG ALL\r\n"}, {LOG_NONE, "LOG NONE\r\n"}, {LOG_DEFAULT, ""}, {0xAB, "LOG 000000AB\r\n"}};
+  } cases[] = {
+      {LOG_ALL, "LOG ALL\r\n"},
+      {LOG_NONE, "LOG NONE\r\n"},
+      {LOG_DEFAULT, ""},
+      {0xAB, "LOG 000000AB\r\n"},
+      {0x7FFFFFFF, "LOG 7FFFFFFF\r\n"},
+      // The top bit has no item and would make the reader saturate the
+      // mask: it is left out, so every item reads back as it was.
+      {0xFBFFFFFF, "LOG 7BFFFFFF\r\n"},  // ALL, then Ignored NetMail Messages off
+      {0xF0FFFC00, "LOG 70FFFC00\r\n"},  // ALL, then every item off
+      {0x80000000, "LOG NONE\r\n"},
+      {0x80FFFFFF, ""},
+  };
   for (const auto& c : cases) {
     build_rich_record();
     tosser_cfg.log_mask = c.mask;
@@ -191,50 +204,67 @@ TEST_F(WriteCfg, LogMaskLines) {
   }
 }
 
-bool same_nodes(const nodecfg& a, const nodecfg& b) {
-  if (!(a.addr == b.addr && a.route == b.route && a.arctype == b.arctype && a.pkttype == b.pkttype &&
-        a.attr == b.attr && !std::strcmp(a.password, b.password) && !std::strcmp(a.pktpwd, b.pktpwd) &&
-        a.flags.size() == b.flags.size()))
-    return false;
-  for (std::size_t i = 0; i < a.flags.size(); ++i)
-    if (std::strcmp(a.flags[i].text, b.flags[i].text)) return false;
-  return true;
-}
-
-bool same_lists(const echolist& a, const echolist& b) {
-  if (std::strcmp(a.path, b.path) || a.misc != b.misc || !(a.hub == b.hub) || std::strcmp(a.password, b.password) ||
-      a.flags.size() != b.flags.size())
-    return false;
-  for (std::size_t i = 0; i < a.flags.size(); ++i)
-    if (std::strcmp(a.flags[i].text, b.flags[i].text)) return false;
-  return true;
-}
-
-void expect_same_record(const tosser_config& a, const tosser_config& b) {
-  EXPECT_STREQ(a.inbound, b.inbound);
-  EXPECT_STREQ(a.secure_inbound, b.secure_inbound);
-  EXPECT_STREQ(a.outbound, b.outbound);
-  EXPECT_STREQ(a.areafile, b.areafile);
-  EXPECT_STREQ(a.logfile, b.logfile);
-  EXPECT_EQ(a.pktsize, b.pktsize);
-  EXPECT_EQ(a.arcsize, b.arcsize);
-  EXPECT_EQ(a.log_mask, b.log_mask);
-  EXPECT_EQ(a.notify, b.notify);
-  EXPECT_EQ(a.swap, b.swap);
-  EXPECT_EQ(a.misc, b.misc);
-  ASSERT_EQ(a.arcdefs.size(), b.arcdefs.size());
-  for (std::size_t i = 0; i < a.arcdefs.size(); ++i) {
-    const arcdef &x = a.arcdefs[i], &y = b.arcdefs[i];
-    EXPECT_TRUE(!std::strcmp(x.name, y.name) && !std::strcmp(x.hexid, y.hexid) && !std::strcmp(x.pack, y.pack) &&
-                !std::strcmp(x.unpack, y.unpack) && x.offset == y.offset)
-        << "packer " << i;
+// Settings that an earlier form of the file lost on the next read, each with
+// the line that now keeps it.
+TEST_F(WriteCfg, SettingsOnceLostNowReadBackAsHeld) {
+  struct {
+    const char* what;
+    std::function<void()> change;
+    const char* line;
+  } cases[] = {
+      {"CHECKMEM", [] { tosser_cfg.misc |= CHECKMEM; }, "ELIST_ONLY\r\nCHECKMEM\r\nAREAFILE"},
+      {"a log mask with the top bit", [] { tosser_cfg.log_mask = 0xFBFFFFFF; }, "LOG 7BFFFFFF\r\n"},
+      {"a node whose program was deleted",
+       [] {
+         nodecfg& n = add_node({1, 9, 9, 0});
+         n.arctype = 2;  // two programs: shown as none
+         n.attr = ATTR_HOLD;
+       },
+       "USEPACKER  NONE 1:2/ALL 1:9/9\r\n"},
+      {"a node no other line names",
+       [] {
+         tosser_cfg.arcdefs.clear();
+         for (nodecfg& n : tosser_cfg.nodecfgs) n.arctype = ARCTYPE_NONE;
+         add_node({1, 9, 9, 0});  // program 0 of none: shown as none
+       },
+       "USEPACKER  NONE 1:2/3 1:2/4 1:2/ALL 1:9/9\r\n"},
+      {"a hub of a list without a password",
+       [] {
+         echolist& e = tosser_cfg.echolists[2];
+         e.hub = {2, 5, 7, 0};
+       },
+       "ECHOLIST   HUB 2:5/7 C:\\LOCAL.NA X\r\n"},
+  };
+  for (const auto& c : cases) {
+    build_rich_record();
+    c.change();
+    const tosser_config before = tosser_cfg;
+    const std::string text = cfg_text();
+    EXPECT_NE(text.find(c.line), std::string::npos) << c.what << "\n" << text;
+    cfgtest::read_cfg_text(text);
+    EXPECT_EQ(cfgtest::config_differences(before, tosser_cfg), "") << c.what;
   }
-  ASSERT_EQ(a.nodecfgs.size(), b.nodecfgs.size());
-  for (std::size_t i = 0; i < a.nodecfgs.size(); ++i)
-    EXPECT_TRUE(same_nodes(a.nodecfgs[i], b.nodecfgs[i])) << "node " << format_addr(a.nodecfgs[i].addr);
-  ASSERT_EQ(a.echolists.size(), b.echolists.size());
-  for (std::size_t i = 0; i < a.echolists.size(); ++i)
-    EXPECT_TRUE(same_lists(a.echolists[i], b.echolists[i])) << "echo list " << i;
+}
+
+// Forwarding is written only with its password: a list that should forward
+// but has none keeps its hub and comes back not forwarding, which is why the
+// menus tie the two together.
+TEST_F(WriteCfg, AListWithoutPasswordKeepsItsHubAndComesBackNotForwarding) {
+  build_rich_record();
+  echolist& e = tosser_cfg.echolists[0];
+  e.password[0] = '\0';
+  e.misc = 0;
+  cfgtest::read_cfg_text(cfg_text());
+  EXPECT_EQ(tosser_cfg.echolists[0].hub, (fido_addr{1, 2, 1, 0}));
+  EXPECT_EQ(tosser_cfg.echolists[0].misc, NOFWD);
+}
+
+// With no archive program at all a node that other lines keep already
+// comes back naming none: its lines stay as they were, with no USEPACKER.
+TEST_F(WriteCfg, WithoutProgramsNodesThatOtherLinesKeepGetNoUsePackerLine) {
+  cfgtest::read_cfg_text("");
+  add_node({1, 2, 3, 0}).attr = ATTR_CRASH;
+  EXPECT_EQ(cfg_text(), "CRASH 1:2/3\r\n");
 }
 
 TEST_F(WriteCfg, WriteThenReadGivesTheSameRecord) {
@@ -266,7 +296,7 @@ TEST_F(WriteCfg, WriteThenReadGivesTheSameRecord) {
     tosser_cfg.cfg_path = path_;
     ASSERT_EQ(write_cfg(), 0);
     read_back();
-    expect_same_record(before, tosser_cfg);
+    EXPECT_EQ(cfgtest::config_differences(before, tosser_cfg), "");
   }
 }
 
@@ -295,7 +325,7 @@ TEST_F(WriteCfg, LongAddressListsContinueOnLinesThatRepeatTheirHead) {
   EXPECT_GT(heads[2], 1u);
   std::ofstream(path_, std::ios::binary) << text;
   read_back();
-  expect_same_record(before, tosser_cfg);
+  EXPECT_EQ(cfgtest::config_differences(before, tosser_cfg), "");
 }
 
 TEST_F(WriteCfg, ShortListsStayOnOneLineAsLongAsTheyFit) {
