@@ -34,6 +34,29 @@ void add(std::string& out, const char* format, ...) {
   out += big;
 }
 
+// Whether the short text form reads back as the same address: it stops at
+// the first ALL, so the parts below an ALL are lost unless they are what
+// reading the short form gives (1:ALL reads as net ALL, node 1, point 0).
+bool short_form_kept(const fido_addr& a) {
+  if (a.zone == ADDR_ALL) return a.net == ADDR_ALL && a.node == ADDR_ALL && a.point == ADDR_ALL;
+  if (a.net == ADDR_ALL) return a.node == a.zone && a.point == 0;
+  if (a.node == ADDR_ALL) return a.point == 0;
+  return true;
+}
+
+// An address as the file keeps it: the usual text, or, for an address
+// whose parts below an ALL matter, every part spelled out (ALL:2/3,
+// 1:2/ALL.5), which reads back part for part. Static buffer like format_addr.
+const char* written_addr(const fido_addr& a) {
+  if (short_form_kept(a)) return format_addr(a);
+  static char text[32];
+  auto part = [](std::uint16_t v) { return v == ADDR_ALL ? std::string("ALL") : std::to_string(v); };
+  std::string t = part(a.zone) + ":" + part(a.net) + "/" + part(a.node);
+  if (a.point != 0) t += "." + part(a.point);
+  std::snprintf(text, sizeof text, "%s", t.c_str());
+  return text;
+}
+
 // A line that lists node addresses after a fixed head (keyword, and the
 // packer name or route address). The reader takes at most MAX_LINE
 // characters of a line, so a list that would pass that goes on in a new
@@ -45,7 +68,7 @@ class address_line {
   address_line(const address_line&) = delete;
   address_line& operator=(const address_line&) = delete;
   void add(const fido_addr& addr) {
-    const char* text = format_addr(addr);
+    const char* text = written_addr(addr);
     if (count_ > 0 && line_.size() + 1 + std::strlen(text) > MAX_LINE) {
       flush();
       line_ = head_;
@@ -134,12 +157,12 @@ void add_words(std::string& out, std::initializer_list<const char*> words) {
 void add_packet_lines(std::string& out) {
   for (const nodecfg& n : tosser_cfg.nodecfgs) {
     if (!n.pktpwd[0]) continue;
-    add_words(out, {"PKTPWD", format_addr(n.addr), n.pktpwd});
+    add_words(out, {"PKTPWD", written_addr(n.addr), n.pktpwd});
     out += "\r\n";
   }
   for (const nodecfg& n : tosser_cfg.nodecfgs) {
     if (n.pkttype == 0) continue;
-    add_words(out, {"PKTTYPE", n.pkttype == 1 ? "2.2" : "2", format_addr(n.addr)});
+    add_words(out, {"PKTTYPE", n.pkttype == 1 ? "2.2" : "2", written_addr(n.addr)});
     out += "\r\n";
   }
 }
@@ -188,9 +211,9 @@ void add_echolist_line(std::string& out, const echolist& e) {
   // Forwarding is written only with its password; a hub without one is
   // kept by HUB, whatever the list's forwarding bit says.
   if (e.password[0])
-    add(out, " FORWARD %s %s", format_addr(e.hub), e.password);
+    add(out, " FORWARD %s %s", written_addr(e.hub), e.password);
   else if (e.hub.zone != 0)
-    add(out, " HUB %s", format_addr(e.hub));
+    add(out, " HUB %s", written_addr(e.hub));
   add(out, " %s", e.path);
   for (const areafix_flag& f : e.flags) add_words(out, {"", f.text});
   out += "\r\n";
@@ -201,7 +224,7 @@ void add_echolists(std::string& out) {
 }
 
 void add_areafix_line(std::string& out, const nodecfg& n) {
-  add_words(out, {"AREAFIX   ", format_addr(n.addr), n.password});  // "%-10s %s %s"
+  add_words(out, {"AREAFIX   ", written_addr(n.addr), n.password});  // "%-10s %s %s"
   for (const areafix_flag& f : n.flags) add_words(out, {"", f.text});
   out += "\r\n";
 }
@@ -231,7 +254,7 @@ void add_route_lines(std::string& out) {
   }
   for (std::size_t r = 0; r < routes.size(); ++r) {
     std::string head;
-    add(head, "%-10s %s", "ROUTE_TO", format_addr(routes[r]));
+    add(head, "%-10s %s", "ROUTE_TO", written_addr(routes[r]));
     address_line line(out, head);
     for (const nodecfg* n : routed[r]) line.add(n->addr);
   }

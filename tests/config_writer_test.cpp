@@ -246,6 +246,33 @@ TEST_F(WriteCfg, SettingsOnceLostNowReadBackAsHeld) {
   }
 }
 
+// The short form of an address stops at its first ALL; where the parts
+// below it were set (as a file can set them), every part is spelled out so
+// that two such nodes do not merge into one on the next read.
+TEST_F(WriteCfg, AddressesWhosePartsBelowAnAllMatterAreSpelledOut) {
+  cfgtest::read_cfg_text("");
+  const struct {
+    fido_addr addr;
+    const char* text;
+  } cases[] = {
+      {{A, A, A, A}, "ALL"},         {{A, 2, 3, 0}, "ALL:2/3"},   {{1, A, 1, 0}, "1:ALL"},
+      {{1, A, 7, 0}, "1:ALL/7"},     {{1, 2, A, 0}, "1:2/ALL"},   {{1, 2, A, 5}, "1:2/ALL.5"},
+      {{1, 2, 3, A}, "1:2/3.ALL"},   {{1, A, A, A}, "1:ALL/ALL.ALL"},
+  };
+  std::string expected = "HOLD";
+  for (const auto& c : cases) {
+    add_node(c.addr).attr = ATTR_HOLD;
+    expected += std::string(" ") + c.text;
+  }
+  tosser_cfg.nodecfgs[1].route = {A, 5, 6, 0};
+  const tosser_config before = tosser_cfg;
+  const std::string text = cfg_text();
+  EXPECT_EQ(text.substr(0, text.find("\r\n")), expected);
+  EXPECT_NE(text.find("ROUTE_TO   ALL:5/6 ALL:2/3\r\n"), std::string::npos) << text;
+  cfgtest::read_cfg_text(text);
+  EXPECT_EQ(cfgtest::config_differences(before, tosser_cfg), "");
+}
+
 // Forwarding is written only with its password: a list that should forward
 // but has none keeps its hub and comes back not forwarding, which is why the
 // menus tie the two together.
