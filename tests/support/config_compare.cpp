@@ -29,12 +29,6 @@ class differences {
 
 std::string addr_text(const fido_addr& a) { return format_addr(a); }
 
-std::string flag_list(const std::vector<areafix_flag>& flags) {
-  std::string out;
-  for (const areafix_flag& f : flags) out += std::string(out.empty() ? "" : " ") + f.text;
-  return "[" + out + "]";
-}
-
 // The reader ends a directory in a backslash; an empty one is not written.
 std::string directory(const char* text) {
   std::string d = text;
@@ -91,7 +85,7 @@ void compare_nodes(differences& d, const tosser_config& h, const tosser_config& 
     d.check(at + "attr", x.attr, y->attr);
     d.text(at + "password", x.password, y->password);
     d.text(at + "pktpwd", x.pktpwd, y->pktpwd);
-    d.check(at + "flags", flag_list(x.flags), flag_list(y->flags));
+    d.check(at + "flags", flags_text(x.flags), flags_text(y->flags));
   }
 }
 
@@ -104,11 +98,17 @@ void compare_echolists(differences& d, const tosser_config& h, const tosser_conf
     d.check(at + "misc", x.misc, y.misc);
     d.check(at + "hub", addr_text(x.hub), addr_text(y.hub));
     d.text(at + "password", x.password, y.password);
-    d.check(at + "flags", flag_list(x.flags), flag_list(y.flags));
+    d.check(at + "flags", flags_text(x.flags), flags_text(y.flags));
   }
 }
 
 }  // namespace
+
+std::string flags_text(const std::vector<areafix_flag>& flags) {
+  std::string out;
+  for (const areafix_flag& f : flags) out += std::string(out.empty() ? "" : " ") + f.text;
+  return "[" + out + "]";
+}
 
 std::string config_differences(const tosser_config& held, const tosser_config& read) {
   differences d;

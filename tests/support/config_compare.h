@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 
@@ -16,6 +17,9 @@ namespace cfgtest {
 // none, a directory with the backslash reading adds, the log mask on the bits
 // the file can hold (the top bit has no item and is not written).
 std::string config_differences(const tosser_config& held, const tosser_config& read);
+
+// A flag list as one text: [A B C].
+std::string flags_text(const std::vector<areafix_flag>& flags);
 
 // Reads text as a whole configuration file into tosser_cfg (from memory).
 void read_cfg_text(const std::string& text);
