@@ -1,14 +1,34 @@
-// Editing a stored text in an input box that may be shorter than the text.
+// Editing a stored text in an input box that may be shorter than the text,
+// and input boxes that refuse what the file could not keep.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+
+// Why a proposed text cannot be stored: empty when it can (see config/checks.h).
+using text_check = std::function<std::string(const char* text)>;
+
+struct checked_input {
+  std::int16_t result;  // the last box's result: a length, or -1 when cancelled
+  bool edited;          // the user typed or deleted something in some round
+};
+
+// Opens a vuko_input box on work_buf (which holds the text to show) until
+// the user cancels, or accepts a text that `check` lets through: a refused
+// text is explained in a message box and the box opens again holding it.
+// A text accepted untouched is not checked: it is what was there.
+checked_input input_checked(std::uint16_t window_mode, const char* prompt, int box_length,
+                            std::uint16_t input_mode, const text_check& check = {});
 
 // Edits `field` (field_size bytes) through work_buf in a vuko_input box of
 // box_length characters at the given window mode. The box shows the text cut
-// to its length; the field is changed only when the user accepted a text
-// that differs from what the box showed, so a longer stored value survives
-// a cancelled box or Enter without typing. With keep_when_empty an accepted
-// empty entry keeps the field too. Returns the box's result.
+// to its length. Left untouched (Esc, or Enter without typing) the field
+// keeps its whole value; once the user has typed or deleted anything, what
+// the box holds on Enter is the new value. With keep_when_empty an accepted
+// empty entry keeps the field too. `check` refuses a new value as above.
+// Returns the box's result.
 std::int16_t edit_text_field(std::uint16_t window_mode, const char* prompt, char* field, std::size_t field_size,
-                             int box_length, std::uint16_t input_mode, bool keep_when_empty = false);
+                             int box_length, std::uint16_t input_mode, bool keep_when_empty = false,
+                             const text_check& check = {});

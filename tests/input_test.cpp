@@ -231,6 +231,37 @@ TEST_F(LineEditor, KeyTable) {
   }
 }
 
+// input_edited tells a key that changed the text from none, even where the
+// text ends up as it was; every run sets it anew.
+TEST_F(LineEditor, EditedTellsWhetherAKeyChangedTheText) {
+  const struct {
+    const char* name;
+    int max;
+    std::vector<std::uint16_t> keys;
+    int edited;
+  } cases[] = {
+      {"enter at once", 3, {k::enter}, 0},
+      {"cursor keys only", 3, {k::home, k::right, k::end, k::left, k::enter}, 0},
+      {"the same text typed again", 3, chars("abc") + std::vector<std::uint16_t>{k::enter}, 1},
+      {"a letter typed over itself", 3, std::vector<std::uint16_t>{k::home} + chars("a") + std::vector<std::uint16_t>{k::enter}, 1},
+      {"backspace at the start", 3, {k::home, k::backspace, k::enter}, 0},
+      {"del at the end", 3, {k::end, k::del, k::enter}, 0},
+      {"ctrl-y at the end", 3, {k::end, k::ctrl_y, k::enter}, 0},
+      {"ctrl-x", 3, {k::end, k::ctrl_x, k::enter}, 1},
+      {"insert refused at the maximum", 3, std::vector<std::uint16_t>{k::home, k::ins} + chars("X") + std::vector<std::uint16_t>{k::enter}, 0},
+      {"typed, then cancelled", 3, chars("x") + std::vector<std::uint16_t>{k::esc}, 0},
+      {"typed, then accepted", 3, chars("x") + std::vector<std::uint16_t>{k::enter}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    input_edited = 1;
+    char value[8] = "abc";
+    script(c.keys);
+    vuko_input(0, 0, 0, "Value", value, c.max, INPUT_EDIT);
+    EXPECT_EQ(input_edited, c.edited);
+  }
+}
+
 TEST_F(LineEditor, CursorFollowsTheKeys) {
   char value[11] = "abcd";
   auto at = [&](int pos) { return [&, pos] { EXPECT_EQ(h.cursor_x(), 14 + pos); EXPECT_EQ(h.cursor_y(), 4); }; };

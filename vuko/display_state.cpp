@@ -18,6 +18,7 @@ char help_index_path[256];
 char help_data_path[256];
 std::uint16_t vuko_mode;
 std::uint8_t input_changed;
+std::uint8_t input_edited;
 const std::uint16_t max_options = 500;
 const std::uint16_t mouse_cursor_xor = 0x28;
 std::int16_t cursor_shape;

@@ -26,6 +26,7 @@ void backspace(line_editor& ed) {
   std::memmove(ed.work + ed.pos - 1, ed.work + ed.pos, static_cast<std::size_t>(ed.len - ed.pos));
   --ed.pos;
   --ed.len;
+  ed.edited = true;
   edit_move(ed, -1);
   redraw_tail(ed);
 }
@@ -34,6 +35,7 @@ void delete_at_cursor(line_editor& ed) {
   if (ed.pos >= ed.len) return;
   std::memmove(ed.work + ed.pos, ed.work + ed.pos + 1, static_cast<std::size_t>(ed.len - ed.pos - 1));
   --ed.len;
+  ed.edited = true;
   redraw_tail(ed);
 }
 
@@ -42,12 +44,14 @@ void clear_field(line_editor& ed) {
   edit_move(ed, -ed.pos);
   edit_blank(ed, ed.len);
   ed.pos = ed.len = 0;
+  ed.edited = true;
 }
 
 void delete_to_end(line_editor& ed) {
   if (ed.pos >= ed.len) return;
   edit_blank(ed, ed.len - ed.pos);
   ed.len = ed.pos;
+  ed.edited = true;
 }
 
 void move_to(line_editor& ed, int pos) {
@@ -100,6 +104,7 @@ void type_char(line_editor& ed, unsigned char c) {
   }
   ++ed.pos;
   ed.len = std::max(ed.len, ed.pos);
+  ed.edited = true;
 }
 
 edit_step extended_key(line_editor& ed, std::uint16_t code) {

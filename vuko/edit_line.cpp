@@ -33,6 +33,7 @@ std::int16_t accept(line_editor& ed, char* buffer) {
     input_changed = 1;
   }
   std::strcpy(buffer, ed.work);
+  input_edited = ed.edited ? 1 : 0;
   return leave(static_cast<std::int16_t>(ed.len));  // the length before trimming
 }
 
@@ -77,6 +78,7 @@ first_key_result read_first_key(line_editor& ed, char* buffer, pending_key& pend
   if (replaces_value(pending.key)) {
     edit_blank(ed, ed.len);
     ed.pos = ed.len = 0;
+    ed.edited = true;
   } else {
     edit_put(ed, ed.work, ed.len);
   }
@@ -94,6 +96,7 @@ std::int16_t vuko_edit_line(char* buffer, int max_len, std::uint32_t input_mode)
 
   cursor_shape = CURSOR_NORMAL;
   edit_show_cursor(CURSOR_NORMAL);
+  input_edited = 0;
 
   pending_key pending;
   if (input_mode & INPUT_EDIT) {

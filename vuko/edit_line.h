@@ -15,6 +15,7 @@ struct line_editor {
   bool insert = false;  // overwrite typing until Ins
   int row = 0;          // screen row of the field
   std::uint32_t mode = 0;
+  bool edited = false;  // a key changed the text
 };
 
 enum class edit_step { go_on, accept, cancel };

@@ -86,6 +86,10 @@ extern char help_index_path[256];
 extern char help_data_path[256];
 extern std::uint16_t vuko_mode;
 extern std::uint8_t input_changed;
+// 1 after a line-editor run that was accepted once a key had changed the
+// text (typing, deleting, clearing); 0 after any other run. Lets a host
+// tell "Enter on the value as shown" from "typed the same text again".
+extern std::uint8_t input_edited;
 extern const std::uint16_t max_options;
 extern const std::uint16_t mouse_cursor_xor;
 extern std::int16_t cursor_shape;
