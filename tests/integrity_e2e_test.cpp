@@ -1,0 +1,70 @@
+// The real kelpset: settings the file once lost on a save come back, in the
+// file and in the menus of the next run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/kelpset_e2e.h"
+#include "tests/support/scratch_files.h"
+#include "tests/support/terminal_session.h"
+
+namespace e2e {
+namespace {
+
+// Esc on the main menu, then Yes: the program saves and ends with status 0.
+void save_and_leave(terminal_session& s) {
+  s.esc();
+  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
+  s.enter();  // the bar starts on Yes
+  const session_end end = s.wait_exit();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+}
+
+// Main menu item 6: Log Options...
+void open_log_options(terminal_session& s) {
+  for (int i = 0; i < 6; ++i) s.down();
+  s.enter();
+  ASSERT_TRUE(s.wait_for_text(log_item("Over-All Totals", ""))) << s.screen_text();
+}
+
+TEST(E2eIntegrity, CheckmemSurvivesASaveWithNoChange) {
+  scratch_dir dir;
+  const std::string cfg = dir / "KELPMAIL.CFG";
+  write_file(cfg, "CHECKMEM\nSTORE_PATH\n");
+  terminal_session s(kelpset_options({cfg}));
+  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+  save_and_leave(s);
+  EXPECT_EQ(read_file(cfg), "STORE_PATH\r\nCHECKMEM\r\n");
+}
+
+// ALL, then one item off: the item stays off in the file and in the next run.
+TEST(E2eIntegrity, LogOptionsAllWithOneItemOffSurviveASave) {
+  scratch_dir dir;
+  const std::string cfg = dir / "KELPMAIL.CFG";
+  write_file(cfg, "");
+  {
+    terminal_session s(kelpset_options({cfg}));
+    ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+    open_log_options(s);
+    s.enter();  // ALL
+    ASSERT_TRUE(s.wait_for_text(log_item("Duplicate EchoMail Messages", "Yes"))) << s.screen_text();
+    s.down().down().down().enter();  // Ignored NetMail Messages
+    ASSERT_TRUE(s.wait_for_text(log_item("Ignored NetMail Messages", "No"))) << s.screen_text();
+    s.esc();
+    ASSERT_TRUE(wait_gone(s, "Over-All Totals")) << s.screen_text();
+    save_and_leave(s);
+  }
+  EXPECT_EQ(read_file(cfg), "LOG 7BFFFFFF\r\n");
+
+  terminal_session s(kelpset_options({cfg}));
+  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+  open_log_options(s);
+  EXPECT_TRUE(s.wait_for_text(log_item("Ignored NetMail Messages", "No"))) << s.screen_text();
+  for (const char* item : {"NetMail for Unknown Users", "Areafix NetMail Messages", "Duplicate EchoMail Messages",
+                           "Circular EchoMail Messages", "Over-All Totals"})
+    EXPECT_TRUE(s.screen_contains(log_item(item, "Yes"))) << item << "\n" << s.screen_text();
+}
+
+}  // namespace
+}  // namespace e2e
