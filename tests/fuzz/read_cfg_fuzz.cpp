@@ -2,9 +2,9 @@
 // sanitizer report, and saving must settle. With f = read, then write,
 // f(f(f(f(x)))) is f(f(f(x))) to the byte. f(f(f(x))) is f(f(x)) too, except
 // where the first reading met what the file format cannot say unambiguously
-// (an empty packer name shifts the words of its lines; a packer whose name
-// begins "NONE" takes the nodes of the USEPACKER NONE line; a line past 255
-// characters): then the second save may still move node lines or change
+// (an empty packer name shifts the words of its lines; a packer named N,
+// NO, NON or NONE takes the nodes of the USEPACKER NONE line; a line past
+// 255 characters): then the second save may still move node lines or change
 // those nodes' packer once. KELPSET_FUZZ_STRICT=1 makes that a failure too.
 #include <cstdint>
 #include <cstdio>
