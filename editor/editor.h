@@ -2,6 +2,7 @@
 // the menu of each group of settings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int OPTION_BUFFERS = 300;
@@ -32,9 +33,13 @@ void save_prompt();
 void paths_menu();
 void log_options_menu();
 void toggle_options_menu();
-void nodes_menu();
-void archive_programs_menu();
-void echo_lists_menu();
+// The table editors: the table's list, and the menu of its record k.
+void node_table_menu();
+void node_record_menu(std::size_t k);
+void archive_program_table_menu();
+void archive_program_record_menu(std::size_t k);
+void echo_list_table_menu();
+void echo_list_record_menu(std::size_t k);
 
 // Item text helpers shared by the menus.
 void set_option(int index, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -77,12 +77,12 @@ void act_on_main_item(int item) {
     case item_packet_size: edit_size(tosser_cfg.pktsize, "Maximum Packet Size", packet_size_help); break;
     case item_bundle_size: edit_size(tosser_cfg.arcsize, "Maximum Bundle Size", bundle_size_help); break;
     case item_notify: edit_notify(); break;
-    case item_nodes: nodes_menu(); break;
+    case item_nodes: node_table_menu(); break;
     case item_paths: paths_menu(); break;
     case item_log_options: log_options_menu(); break;
     case item_toggle_options: toggle_options_menu(); break;
-    case item_archive_programs: archive_programs_menu(); break;
-    case item_echo_lists: echo_lists_menu(); break;
+    case item_archive_programs: archive_program_table_menu(); break;
+    case item_echo_lists: echo_list_table_menu(); break;
     default: break;
   }
 }

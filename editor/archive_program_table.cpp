@@ -7,8 +7,7 @@
 #include "config/config.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
-#include "editor/paged_list.h"
-#include "editor/table_ops.h"
+#include "editor/table_menu.h"
 #include "vuko/vuko.h"
 
 namespace {
@@ -19,7 +18,6 @@ constexpr const char* archive_programs_help =
 constexpr const char* packer_name_help =
     "\2 Packer Name \2\r\n\r\nThis is the identifying name of the archiving program\r\n";
 
-constexpr std::uint16_t program_menu_mode = LIST_DIM_SELECT | LIST_CENTRE_X | LIST_CENTRE_Y;  // 0x001C
 constexpr std::uint16_t box_mode = LIST_CENTRE_X | LIST_CENTRE_Y | LIST_SAVE;
 constexpr int name_length = 25;
 constexpr int command_length = 50;
@@ -32,14 +30,16 @@ bool names_a_program(std::uint16_t arctype, std::size_t programs) { return arcty
 
 // A program put in at position k: nodes that used programs k and after
 // still use them at their new positions.
-void follow_insert(std::size_t k, std::size_t programs_before) {
+void follow_insert(std::size_t k) {
+  const std::size_t programs_before = tosser_cfg.arcdefs.size() - 1;
   for (nodecfg& node : tosser_cfg.nodecfgs)
     if (names_a_program(node.arctype, programs_before) && node.arctype >= k) ++node.arctype;
 }
 
 // Program k removed: its nodes get no archive program (written as
 // USEPACKER NONE), nodes of later programs follow them down.
-void follow_delete(std::size_t k, std::size_t programs_before) {
+void follow_delete(std::size_t k) {
+  const std::size_t programs_before = tosser_cfg.arcdefs.size() + 1;
   for (nodecfg& node : tosser_cfg.nodecfgs) {
     if (!names_a_program(node.arctype, programs_before)) continue;
     if (node.arctype == k)
@@ -49,27 +49,14 @@ void follow_delete(std::size_t k, std::size_t programs_before) {
   }
 }
 
-// A new program holds only its name: empty hex ID and command lines, offset 0.
-void insert_program(std::size_t at) {
-  auto& programs = tosser_cfg.arcdefs;
-  if (programs.size() >= ARCTYPE_NONE) return;  // a node could not name another one
-  work_buf[0] = '\0';
-  help_text = packer_name_help;
-  const std::int16_t result =
-      vuko_input(LIST_CENTRE_X | LIST_CENTRE_Y, 0, 0, "Packer Name", work_buf, name_length, INPUT_EDIT | INPUT_UPPER);
-  if (result < 1 || work_buf[0] == '\0') return;
-  arcdef program{};
-  std::snprintf(program.name, sizeof program.name, "%.*s", static_cast<int>(sizeof program.name - 1), work_buf);
-  const std::size_t before = programs.size();
-  insert_record(programs, at, program);
-  follow_insert(at, before);
-}
+// A node could not name another program.
+bool program_table_full() { return tosser_cfg.arcdefs.size() >= ARCTYPE_NONE; }
 
-void delete_program(std::size_t k) {
-  const std::size_t before = tosser_cfg.arcdefs.size();
-  if (k >= before) return;
-  delete_record(tosser_cfg.arcdefs, k);
-  follow_delete(k, before);
+// A new program holds only its name: empty hex ID and command lines, offset 0.
+arcdef new_program(const char* name) {
+  arcdef program{};
+  std::snprintf(program.name, sizeof program.name, "%.*s", static_cast<int>(sizeof program.name - 1), name);
+  return program;
 }
 
 void build_program_items(const arcdef& program) {
@@ -110,40 +97,38 @@ void act_on_program_item(arcdef& program, int item) {
   }
 }
 
-void program_menu(std::size_t k) {
-  arcdef& program = tosser_cfg.arcdefs[k];
-  for (;;) {
-    build_program_items(program);
-    char title[31];
-    std::snprintf(title, sizeof title, "%.30s", program.name);
-    const std::int16_t result =
-        vuko_list(program_menu_mode, 0, 0, 60, &option_cursor, nullptr, title, option_buffers);
-    if (result == -1) return;
-    act_on_program_item(program, result);
-  }
+std::string program_title(const arcdef& program) {
+  char title[31];
+  std::snprintf(title, sizeof title, "%.30s", program.name);
+  return title;
 }
 
-void write_program_item(int buffer, std::size_t i) { set_option(buffer, "%-30.30s", tosser_cfg.arcdefs[i].name); }
+void write_program_item(int buffer, const arcdef& program) { set_option(buffer, "%-30.30s", program.name); }
 
 }  // namespace
 
-void archive_programs_menu() {
-  help_text = archive_programs_help;
+void archive_program_record_menu(std::size_t k) {
+  record_menu<arcdef>(tosser_cfg.arcdefs[k], {.width = 60,
+                                              .help = nullptr,
+                                              .title = program_title,
+                                              .write_items = build_program_items,
+                                              .act = act_on_program_item});
+}
+
+void archive_program_table_menu() {
   std::size_t position = 0;
-  auto& programs = tosser_cfg.arcdefs;
-  for (;;) {
-    const list_choice choice =
-        paged_list(TABLE_LIST_MODE, 0, "Archive Programs", programs.size(), position, write_program_item);
-    switch (choice.action) {
-      case list_action::leave: return;
-      case list_action::insert: insert_program(choice.index); break;
-      case list_action::remove: delete_program(choice.index); break;
-      case list_action::copy: copy_to_clipboard(programs, choice.index, arcdef_clipboard); break;
-      case list_action::paste: paste_from_clipboard(arcdef_clipboard, programs, choice.index); break;
-      case list_action::select:
-        if (choice.index < programs.size()) program_menu(choice.index);
-        break;
-      case list_action::nothing: break;
-    }
-  }
+  table_menu<arcdef>({.title = "Archive Programs",
+                      .mode = TABLE_LIST_MODE,
+                      .help = archive_programs_help,
+                      .records = tosser_cfg.arcdefs,
+                      .clipboard = &arcdef_clipboard,
+                      .new_record = {packer_name_help, LIST_CENTRE_X | LIST_CENTRE_Y, "Packer Name", name_length,
+                                     INPUT_EDIT | INPUT_UPPER},
+                      .write_item = write_program_item,
+                      .make_record = new_program,
+                      .open = archive_program_record_menu,
+                      .full = program_table_full,
+                      .inserted = follow_insert,
+                      .removed = follow_delete},
+                     position);
 }
