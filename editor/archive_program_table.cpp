@@ -55,7 +55,7 @@ bool program_table_full() { return tosser_cfg.arcdefs.size() >= ARCTYPE_NONE; }
 // A new program holds only its name: empty hex ID and command lines, offset 0.
 arcdef new_program(const char* name) {
   arcdef program{};
-  std::snprintf(program.name, sizeof program.name, "%.*s", static_cast<int>(sizeof program.name - 1), name);
+  copy_text_field(program.name, name);
   return program;
 }
 
@@ -108,11 +108,7 @@ void write_program_item(int buffer, const arcdef& program) { set_option(buffer, 
 }  // namespace
 
 void archive_program_record_menu(std::size_t k) {
-  record_menu<arcdef>(tosser_cfg.arcdefs[k], {.width = 60,
-                                              .help = nullptr,
-                                              .title = program_title,
-                                              .write_items = build_program_items,
-                                              .act = act_on_program_item});
+  record_menu<arcdef>(tosser_cfg.arcdefs[k], {60, nullptr, program_title, build_program_items, act_on_program_item});
 }
 
 void archive_program_table_menu() {

@@ -35,7 +35,7 @@ std::size_t flag_position = 0;
 // A new list forwards requests and has no hub, password or flags.
 echolist new_echo_list(const char* path) {
   echolist list{};
-  std::snprintf(list.path, sizeof list.path, "%.*s", static_cast<int>(sizeof list.path - 1), path);
+  copy_text_field(list.path, path);
   return list;
 }
 
@@ -91,11 +91,8 @@ void write_echo_list_item(int buffer, const echolist& list) { set_option(buffer,
 }  // namespace
 
 void echo_list_record_menu(std::size_t k) {
-  record_menu<echolist>(tosser_cfg.echolists[k], {.width = 60,
-                                                  .help = nullptr,
-                                                  .title = echo_list_title,
-                                                  .write_items = build_echo_list_items,
-                                                  .act = act_on_echo_list_item});
+  record_menu<echolist>(tosser_cfg.echolists[k],
+                        {60, nullptr, echo_list_title, build_echo_list_items, act_on_echo_list_item});
 }
 
 void echo_list_table_menu() {

@@ -16,7 +16,7 @@ constexpr int flag_length = 4;
 
 areafix_flag flag_of(const char* text) {
   areafix_flag flag{};
-  std::snprintf(flag.text, sizeof flag.text, "%.*s", static_cast<int>(sizeof flag.text - 1), text);
+  copy_text_field(flag.text, text);
   return flag;
 }
 

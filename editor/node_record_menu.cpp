@@ -189,9 +189,5 @@ std::string node_title(const nodecfg& node) { return format_addr(node.addr); }
 }  // namespace
 
 void node_record_menu(std::size_t k) {
-  record_menu<nodecfg>(tosser_cfg.nodecfgs[k], {.width = 40,
-                                                .help = node_options_help,
-                                                .title = node_title,
-                                                .write_items = build_node_items,
-                                                .act = act_on_node_item});
+  record_menu<nodecfg>(tosser_cfg.nodecfgs[k], {40, node_options_help, node_title, build_node_items, act_on_node_item});
 }

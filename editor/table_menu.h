@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <new>
 #include <optional>
@@ -23,6 +24,12 @@
 #include "editor/paged_list.h"
 #include "editor/table_ops.h"
 #include "vuko/vuko.h"
+
+// A new record's text field gets the text typed, cut to fit.
+template <std::size_t N>
+void copy_text_field(char (&field)[N], const char* text) {
+  std::snprintf(field, N, "%.*s", static_cast<int>(N - 1), text);
+}
 
 // The box in which a record's text is typed: a new record's, or a flag's.
 struct record_text_box {

@@ -30,6 +30,23 @@ struct table_editor {
 
 void PrintTo(const table_editor& editor, std::ostream* os) { *os << editor.name; }
 
+// Tables whose list shows a text field of the record as it is.
+template <class T, std::vector<T> tosser_config::*table, auto field>
+void fill_texts(const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) {
+    T record{};
+    std::snprintf(record.*field, sizeof(record.*field), "%s", text.c_str());
+    (tosser_cfg.*table).push_back(record);
+  }
+}
+
+template <class T, std::vector<T> tosser_config::*table, auto field>
+std::vector<std::string> texts_of() {
+  std::vector<std::string> out;
+  for (const T& record : tosser_cfg.*table) out.push_back(record.*field);
+  return out;
+}
+
 // ---- the three editors ---------------------------------------------------------
 
 const table_editor nodes{
@@ -69,18 +86,8 @@ const table_editor nodes{
 const table_editor archive_programs{
     "ArchivePrograms",
     archive_program_table_menu,
-    [](const std::vector<std::string>& texts) {
-      for (const std::string& t : texts) {
-        arcdef program{};
-        std::snprintf(program.name, sizeof program.name, "%s", t.c_str());
-        tosser_cfg.arcdefs.push_back(program);
-      }
-    },
-    [] {
-      std::vector<std::string> out;
-      for (const arcdef& program : tosser_cfg.arcdefs) out.push_back(program.name);
-      return out;
-    },
+    fill_texts<arcdef, &tosser_config::arcdefs, &arcdef::name>,
+    texts_of<arcdef, &tosser_config::arcdefs, &arcdef::name>,
     {"ARJ", "LHA", "ZOO"},
     "zip",
     "ZIP",
@@ -91,18 +98,8 @@ const table_editor archive_programs{
 const table_editor echo_lists{
     "EchoLists",
     echo_list_table_menu,
-    [](const std::vector<std::string>& texts) {
-      for (const std::string& t : texts) {
-        echolist list{};
-        std::snprintf(list.path, sizeof list.path, "%s", t.c_str());
-        tosser_cfg.echolists.push_back(list);
-      }
-    },
-    [] {
-      std::vector<std::string> out;
-      for (const echolist& list : tosser_cfg.echolists) out.push_back(list.path);
-      return out;
-    },
+    fill_texts<echolist, &tosser_config::echolists, &echolist::path>,
+    texts_of<echolist, &tosser_config::echolists, &echolist::path>,
     {"C:\\A.LST", "C:\\B.LST", "C:\\C.LST"},
     "c:\\fido\\backbone.na",
     "C:\\FIDO\\BACKBONE.NA",
