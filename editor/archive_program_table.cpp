@@ -18,7 +18,6 @@ constexpr const char* archive_programs_help =
 constexpr const char* packer_name_help =
     "\2 Packer Name \2\r\n\r\nThis is the identifying name of the archiving program\r\n";
 
-constexpr std::uint16_t box_mode = LIST_CENTRE_X | LIST_CENTRE_Y | LIST_SAVE;
 constexpr int name_length = 25;
 constexpr int command_length = 50;
 
@@ -71,26 +70,26 @@ void build_program_items(const arcdef& program) {
 // Any number typed is kept modulo 65536; a cancelled box leaves the old one.
 void edit_offset(arcdef& program) {
   std::snprintf(work_buf, sizeof work_buf, "%u", program.offset);
-  vuko_input(box_mode, 0, 0, "Offset to Hex ID", work_buf, 5, INPUT_EDIT | INPUT_NUMBER);
+  vuko_input(CENTRED_SAVED, 0, 0, "Offset to Hex ID", work_buf, 5, INPUT_EDIT | INPUT_NUMBER);
   program.offset = static_cast<std::uint16_t>(leading_number(work_buf));
 }
 
 void act_on_program_item(arcdef& program, int item) {
   switch (item) {
     case item_name:
-      edit_text_field(box_mode, "Packer Name", program.name, sizeof program.name, name_length,
+      edit_text_field(CENTRED_SAVED, "Packer Name", program.name, sizeof program.name, name_length,
                       INPUT_EDIT | INPUT_UPPER);
       break;
     case item_hexid:
-      edit_text_field(box_mode, "Hexadecimal ID", program.hexid, sizeof program.hexid, name_length,
+      edit_text_field(CENTRED_SAVED, "Hexadecimal ID", program.hexid, sizeof program.hexid, name_length,
                       INPUT_EDIT | INPUT_UPPER);
       break;
     case item_offset: edit_offset(program); break;
     case item_pack:
-      edit_text_field(box_mode, "Pack Command Line", program.pack, sizeof program.pack, command_length, INPUT_EDIT);
+      edit_text_field(CENTRED_SAVED, "Pack Command Line", program.pack, sizeof program.pack, command_length, INPUT_EDIT);
       break;
     case item_unpack:
-      edit_text_field(box_mode, "Unpack Command Line", program.unpack, sizeof program.unpack, command_length,
+      edit_text_field(CENTRED_SAVED, "Unpack Command Line", program.unpack, sizeof program.unpack, command_length,
                       INPUT_EDIT);
       break;
     default: break;
@@ -118,7 +117,7 @@ void archive_program_table_menu() {
                       .help = archive_programs_help,
                       .records = tosser_cfg.arcdefs,
                       .clipboard = &arcdef_clipboard,
-                      .new_record = {packer_name_help, LIST_CENTRE_X | LIST_CENTRE_Y, "Packer Name", name_length,
+                      .new_record = {packer_name_help, CENTRED, "Packer Name", name_length,
                                      INPUT_EDIT | INPUT_UPPER},
                       .write_item = write_program_item,
                       .make_record = new_program,

@@ -21,7 +21,6 @@ constexpr const char* echo_list_help =
 constexpr const char* echo_flag_help =
     "\2 Echo List Flag \2\r\n\r\nThese flags determine which nodes have access to the current\r\necholist file\r\n";
 
-constexpr std::uint16_t box_mode = LIST_CENTRE_X | LIST_CENTRE_Y | LIST_SAVE;
 constexpr const char* path_prompt = "Echo List Path/Name";
 constexpr int path_length = 50;
 constexpr int hub_length = 25;
@@ -54,7 +53,7 @@ void edit_hub(echolist& list) {
   char shown[32] = "";
   if (list.hub.zone != 0) std::snprintf(shown, sizeof shown, "%s", format_addr(list.hub));
   std::snprintf(work_buf, sizeof work_buf, "%s", shown);
-  const std::int16_t result = vuko_input(box_mode, 0, 0, "Hub Address", work_buf, hub_length, INPUT_EDIT);
+  const std::int16_t result = vuko_input(CENTRED_SAVED, 0, 0, "Hub Address", work_buf, hub_length, INPUT_EDIT);
   if (result < 0 || std::strcmp(work_buf, shown) == 0) return;
   list.hub = work_buf[0] != '\0' ? parse_addr(work_buf) : fido_addr{};
 }
@@ -68,12 +67,12 @@ void switch_forwarding(echolist& list) {
 void act_on_echo_list_item(echolist& list, int item) {
   switch (item) {
     case item_path:
-      edit_text_field(box_mode, path_prompt, list.path, sizeof list.path, path_length, INPUT_EDIT | INPUT_UPPER,
+      edit_text_field(CENTRED_SAVED, path_prompt, list.path, sizeof list.path, path_length, INPUT_EDIT | INPUT_UPPER,
                       true);
       break;
     case item_hub: edit_hub(list); break;
     case item_password:
-      edit_text_field(box_mode, "Password to use when forwarding requests", list.password, sizeof list.password,
+      edit_text_field(CENTRED_SAVED, "Password to use when forwarding requests", list.password, sizeof list.password,
                       password_length, INPUT_EDIT | INPUT_UPPER);
       break;
     case item_forward: switch_forwarding(list); break;
@@ -102,7 +101,7 @@ void echo_list_table_menu() {
                         .help = echo_lists_help,
                         .records = tosser_cfg.echolists,
                         .clipboard = &echolist_clipboard,
-                        .new_record = {echo_list_help, box_mode, path_prompt, path_length, INPUT_EDIT | INPUT_UPPER},
+                        .new_record = {echo_list_help, CENTRED_SAVED, path_prompt, path_length, INPUT_EDIT | INPUT_UPPER},
                         .write_item = write_echo_list_item,
                         .make_record = new_echo_list,
                         .open = echo_list_record_menu},

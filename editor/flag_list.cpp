@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::uint16_t flag_list_mode = LIST_SAVE | LIST_DIM_SELECT | LIST_INSERT | LIST_DIM_INSERT | LIST_DELETE |
                                          LIST_DIM_DELETE | LIST_FROM_RIGHT | LIST_BLANK_LAST;  // 0x85E6
-constexpr std::uint16_t flag_box_mode = LIST_CENTRE_X | LIST_CENTRE_Y | LIST_SAVE;
 constexpr int flag_length = 4;
 
 areafix_flag flag_of(const char* text) {
@@ -35,7 +34,7 @@ void write_flag_item(int buffer, const areafix_flag& flag) { set_option(buffer, 
 }  // namespace
 
 void flag_list_menu(std::vector<areafix_flag>& flags, std::size_t& position, const flag_list_texts& texts) {
-  const record_text_box box{texts.box_help, flag_box_mode, texts.prompt, flag_length, INPUT_EDIT | INPUT_UPPER};
+  const record_text_box box{texts.box_help, CENTRED_SAVED, texts.prompt, flag_length, INPUT_EDIT | INPUT_UPPER};
   table_menu<areafix_flag>({.title = texts.title,
                             .mode = flag_list_mode,
                             .help = texts.entry_help,

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* version = "1.20";
 constexpr const char* cfg_name = "KELPMAIL.CFG";
 constexpr const char* cfg_beside_node = "..\\CTRL\\KELPMAIL.CFG";
 
@@ -55,7 +54,7 @@ bool answer_option(const char* arg) {
     return true;
   }
   if (std::strcmp(arg, "--version") == 0) {
-    std::printf("kelpset %s\n", version);
+    std::printf("kelpset %s\n", program_version);
     return true;
   }
   return false;
@@ -65,7 +64,7 @@ bool answer_option(const char* arg) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && answer_option(argv[1])) return 0;
-  std::fprintf(stderr, "\nKelpmail Configuration  Version %s\n\n", version);
+  std::fprintf(stderr, "\nKelpmail Configuration  Version %s\n\n", program_version);
   reset_tosser_cfg();
   std::string path;
   if (!find_cfg_path(argc, argv, path)) {

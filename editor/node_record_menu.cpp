@@ -37,7 +37,6 @@ constexpr const char* route_help =
     "to route mail to for this node.\r\n";
 
 constexpr std::uint16_t picker_mode = LIST_SAVE | LIST_FROM_RIGHT;                        // 0x0402
-constexpr std::uint16_t box_mode = LIST_CENTRE_X | LIST_CENTRE_Y | LIST_SAVE;
 constexpr int address_length = 25;
 constexpr int password_length = 8;
 
@@ -88,7 +87,7 @@ void build_node_items(const nodecfg& node) {
 // parsed only when the user changed it.
 void edit_address(fido_addr& addr, const char* shown, const char* prompt, std::uint16_t input_mode) {
   std::snprintf(work_buf, sizeof work_buf, "%s", shown);
-  const std::int16_t result = vuko_input(box_mode, 0, 0, prompt, work_buf, address_length, input_mode);
+  const std::int16_t result = vuko_input(CENTRED_SAVED, 0, 0, prompt, work_buf, address_length, input_mode);
   if (result < 0 || work_buf[0] == '\0' || std::strcmp(work_buf, shown) == 0) return;
   addr = parse_addr(work_buf);
 }
@@ -158,12 +157,12 @@ void act_on_node_item(nodecfg& node, int item) {
     case item_packet_type: choose_packet_type(node); break;
     case item_packet_password:
       help_text = packet_password_help;
-      edit_text_field(box_mode, "Packet Password (optional)", node.pktpwd, sizeof node.pktpwd, password_length,
+      edit_text_field(CENTRED_SAVED, "Packet Password (optional)", node.pktpwd, sizeof node.pktpwd, password_length,
                       INPUT_EDIT | INPUT_UPPER);
       break;
     case item_areafix_password:
       help_text = areafix_password_help;
-      edit_text_field(box_mode, "Areafix Password", node.password, sizeof node.password, password_length,
+      edit_text_field(CENTRED_SAVED, "Areafix Password", node.password, sizeof node.password, password_length,
                       INPUT_EDIT | INPUT_UPPER);
       break;
     case item_areafix_flags: {

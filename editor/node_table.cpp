@@ -30,7 +30,7 @@ void node_table_menu() {
                        .help = nodes_help,
                        .records = tosser_cfg.nodecfgs,
                        .clipboard = &node_clipboard,
-                       .new_record = {new_address_help, LIST_CENTRE_X | LIST_CENTRE_Y,
+                       .new_record = {new_address_help, CENTRED,
                                       "Node Address (ALL wildcard allowed)", 25, INPUT_EDIT},
                        .write_item = write_node_item,
                        .make_record = new_node,

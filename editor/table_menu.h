@@ -144,7 +144,7 @@ void record_menu(T& record, const record_menu_description<T>& menu) {
     menu.write_items(record);
     const std::string title = menu.title(record);
     const std::int16_t result =
-        vuko_list(RECORD_MENU_MODE, 0, 0, menu.width, &option_cursor, nullptr, title.c_str(), option_buffers);
+        vuko_list(SETTINGS_MENU_MODE, 0, 0, menu.width, &option_cursor, nullptr, title.c_str(), option_buffers);
     if (result == -1) return;
     menu.act(record, result);
   }

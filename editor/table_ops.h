@@ -12,15 +12,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "vuko/vuko.h"
-
-// The mode of the table lists: backdrop, Ins, Del, F5, F6, the list left
-// dimmed under what opens from it, and a blank slot after the last record.
-constexpr std::uint16_t TABLE_LIST_MODE = LIST_BACKDROP | LIST_DIM_SELECT | LIST_INSERT | LIST_DIM_INSERT |
-                                          LIST_DELETE | LIST_DIM_DELETE | LIST_GET | LIST_PUT |
-                                          LIST_BLANK_LAST;  // 0xB1E5
-// The mode of one record's menu: centred, dimmed under what opens from it.
-constexpr std::uint16_t RECORD_MENU_MODE = LIST_DIM_SELECT | LIST_CENTRE_X | LIST_CENTRE_Y;  // 0x001C
+#include "editor/editor.h"
 
 // Empty until F5 copies a record; F6 before that does nothing.
 extern std::optional<nodecfg> node_clipboard;

@@ -83,7 +83,7 @@ TEST(E2eMainMenu, TitleFrameBarAndItemsWhereAUserSeesThem) {
   ASSERT_TRUE(s.wait_for_text("F1 Help  ESC Exit")) << s.screen_text();
 
   // Title line: blue on cyan across the whole row.
-  EXPECT_EQ(s.text_at(3, 1, 28), "Kelpmail Configuration v1.20");
+  EXPECT_EQ(s.text_at(3, 1, 28), "Kelpmail Configuration v" KELPSET_VERSION);
   EXPECT_EQ(s.pc_attr(1, 1), 0x31);
   EXPECT_EQ(s.pc_attr(80, 1), 0x31);
 
@@ -262,7 +262,7 @@ TEST(E2eCommandLine, UsageHelpAndVersionWithTheirStatuses) {
   const row rows[] = {
       {{}, 1, "usage: kelpset [cfg_file]\n"},
       {{"--help"}, 0, "usage: kelpset [cfg_file]\n"},
-      {{"--version"}, 0, "kelpset 1.20\n"},
+      {{"--version"}, 0, "kelpset " KELPSET_VERSION "\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args.empty() ? "no argument" : r.args[0]);
@@ -276,7 +276,7 @@ TEST(E2eCommandLine, UsageHelpAndVersionWithTheirStatuses) {
     EXPECT_EQ(s.transcript().find("\033[?1049h"), std::string::npos) << "the screen was taken over";
     if (r.args.empty()) {  // the usage line alone, after the banner
       EXPECT_EQ(end.stdout_text, r.stdout_start);
-      EXPECT_EQ(end.stderr_text, "\nKelpmail Configuration  Version 1.20\n\n");
+      EXPECT_EQ(end.stderr_text, "\nKelpmail Configuration  Version " KELPSET_VERSION "\n\n");
     }
   }
 }
@@ -287,7 +287,7 @@ TEST(E2eCommandLine, UsageShowsOnTheTerminal) {
   const session_end end = s.wait_exit();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 1);
-  EXPECT_TRUE(s.screen_contains("Kelpmail Configuration  Version 1.20")) << s.screen_text();
+  EXPECT_TRUE(s.screen_contains("Kelpmail Configuration  Version " KELPSET_VERSION)) << s.screen_text();
   EXPECT_TRUE(s.screen_contains("usage: kelpset [cfg_file]")) << s.screen_text();
 }
 
