@@ -98,9 +98,13 @@ void note_log_mask(const char* word, std::uint32_t mask) {
   if (*p == '+') ++p;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
   const std::size_t digits = word_length(p);
-  bool plain = digits >= 1 && digits <= 8 && mask <= 0x7FFFFFFFu;
-  for (std::size_t i = 0; plain && i < digits; ++i) plain = std::isxdigit(static_cast<unsigned char>(p[i])) != 0;
-  if (!plain)
+  bool plain = digits >= 1 && digits <= 8;
+  std::uint64_t written = 0;
+  for (std::size_t i = 0; plain && i < digits; ++i) {
+    plain = std::isxdigit(static_cast<unsigned char>(p[i])) != 0;
+    written = written * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(p[i])) ? p[i] - '0' : (p[i] | 0x20) - 'a' + 10);
+  }
+  if (!plain || written != mask)
     note_finding(finding_kind::changed, "LOG \"%.*s\" is read as %08X", static_cast<int>(std::min<std::size_t>(word_length(word), 60)),
                  word, static_cast<unsigned>(mask));
 }
