@@ -84,6 +84,11 @@ void note_address(const char* word) {
   note_finding(finding_kind::merged, "address \"%.*s\" is read as %s", length_of(word), word, written);
 }
 
+void start_findings(std::vector<cfg_finding>* findings) {
+  cfg_findings = findings;
+  set_on_line.clear();
+}
+
 void note_repeated(const char* keyword) {
   if (!cfg_findings) return;
   auto [it, first] = set_on_line.try_emplace(keyword, reading_line);
@@ -91,50 +96,4 @@ void note_repeated(const char* keyword) {
     note_finding_at(it->second, finding_kind::lost, "%s is set again on line %zu, which wins", keyword, reading_line);
     it->second = reading_line;
   }
-}
-
-int print_findings(const std::vector<cfg_finding>& findings) {
-  std::vector<cfg_finding> sorted = findings;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const cfg_finding& a, const cfg_finding& b) { return a.line < b.line; });
-  std::size_t comments = 0, blanks = 0, changing = 0;
-  std::size_t last_changing_line = 0;
-  for (const cfg_finding& f : sorted) {
-    if (f.kind == finding_kind::blank) {
-      ++blanks;
-      continue;
-    }
-    std::printf("line %zu: %s\n", f.line, f.text.c_str());
-    if (f.kind == finding_kind::comment) {
-      ++comments;
-    } else if (f.line != last_changing_line) {
-      ++changing;
-      last_changing_line = f.line;
-    }
-  }
-  if (changing == 0)
-    std::printf("A save keeps every setting; it drops %zu comment lines and %zu blank lines.\n", comments, blanks);
-  else
-    std::printf("A save would change or drop what %zu lines say; it also drops %zu comment lines and %zu blank lines.\n",
-                changing, comments, blanks);
-  std::fflush(stdout);
-  return changing == 0 ? 0 : 1;
-}
-
-int check_cfg(const char* path) {
-  int fd = -1;
-  std::FILE* in = open_stream(&fd, path, ACCESS_READ);
-  if (!in) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "Unable to open %s for read.\n", path);
-    return 2;
-  }
-  reset_tosser_cfg();
-  tosser_cfg.cfg_path = path;
-  std::vector<cfg_finding> findings;
-  set_on_line.clear();
-  cfg_findings = &findings;
-  read_cfg_stream(in);
-  cfg_findings = nullptr;
-  std::fclose(in);
-  return print_findings(findings);
 }

@@ -29,6 +29,8 @@ struct cfg_finding {
 };
 
 extern std::vector<cfg_finding>* cfg_findings;
+// Notes go to findings from now on (none when null), with no keyword set yet.
+void start_findings(std::vector<cfg_finding>* findings);
 // The 1-based number of the line the reader is on.
 extern std::size_t reading_line;
 
@@ -45,7 +47,3 @@ void note_number(const char* keyword, const char* word, std::uint64_t value);
 void note_address(const char* word);
 // A second line for a setting that takes one value: the earlier one is lost.
 void note_repeated(const char* keyword);
-
-// kelpset --check: the report on the standard output and the exit status
-// (0 every setting kept, 1 something changed or dropped, 2 unreadable).
-int print_findings(const std::vector<cfg_finding>& findings);
