@@ -51,15 +51,21 @@ void show_save_failure(const save_outcome& outcome) {
   vuko_key(0);
 }
 
+// A centred list of two answers with the bar on `start`: the index chosen,
+// or -1 for Esc.
+int ask(const char* help, const char* title, const char* first, const char* second, int start) {
+  help_text = help;
+  set_option(0, "%s", first);
+  set_option(1, "%s", second);
+  end_options(2);
+  std::int16_t cursor = static_cast<std::int16_t>(start);
+  return vuko_list(LIST_CENTRE_X | LIST_CENTRE_Y, 0, 0, 0, &cursor, nullptr, title, option_buffers);
+}
+
 // Cancel unless the user chooses to overwrite the other program's change.
 bool overwrite_confirmed() {
-  help_text = changed_help;
-  set_option(answer_overwrite, "Overwrite");
-  set_option(answer_cancel, "Cancel");
-  end_options(2);
-  std::int16_t cursor = answer_cancel;
-  return vuko_list(LIST_CENTRE_X | LIST_CENTRE_Y, 0, 0, 0, &cursor, nullptr, "File changed since it was read",
-                   option_buffers) == answer_overwrite;
+  return ask(changed_help, "File changed since it was read", "Overwrite", "Cancel", answer_cancel) ==
+         answer_overwrite;
 }
 
 // Ends the program when the file is saved; returns to the menu otherwise.
@@ -77,12 +83,7 @@ void save_and_leave() {
 }  // namespace
 
 void save_prompt() {
-  help_text = save_help;
-  set_option(answer_yes, "Yes");
-  set_option(answer_no, "No");
-  end_options(2);
-  std::int16_t cursor = answer_yes;
-  switch (vuko_list(LIST_CENTRE_X | LIST_CENTRE_Y, 0, 0, 0, &cursor, nullptr, "Save Config File", option_buffers)) {
+  switch (ask(save_help, "Save Config File", "Yes", "No", answer_yes)) {
     case answer_yes:
       if (!settings_changed()) leave_program(0);  // nothing to save: the file keeps its comments and order
       return save_and_leave();
