@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-// Why a proposed text cannot be stored: empty when it can (see config/checks.h).
+// Why a proposed text cannot be stored: empty when it can (see config/refusals.h).
 using text_check = std::function<std::string(const char* text)>;
 
 struct checked_input {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "config/checks.h"
+#include "config/refusals.h"
 #include "config/config.h"
 #include "config/config_internal.h"
 #include "tests/support/config_compare.h"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -83,7 +84,7 @@ TEST(E2eMainMenu, TitleFrameBarAndItemsWhereAUserSeesThem) {
   ASSERT_TRUE(s.wait_for_text("F1 Help  ESC Exit")) << s.screen_text();
 
   // Title line: blue on cyan across the whole row.
-  EXPECT_EQ(s.text_at(3, 1, 28), "Kelpmail Configuration v1.20");
+  EXPECT_EQ(s.text_at(3, 1, 28), "Kelpmail Configuration v" KELPSET_VERSION);
   EXPECT_EQ(s.pc_attr(1, 1), 0x31);
   EXPECT_EQ(s.pc_attr(80, 1), 0x31);
 
@@ -262,7 +263,7 @@ TEST(E2eCommandLine, UsageHelpAndVersionWithTheirStatuses) {
   const row rows[] = {
       {{}, 1, "usage: kelpset [cfg_file]\n"},
       {{"--help"}, 0, "usage: kelpset [cfg_file]\n"},
-      {{"--version"}, 0, "kelpset 1.20\n"},
+      {{"--version"}, 0, "kelpset " KELPSET_VERSION "\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args.empty() ? "no argument" : r.args[0]);
@@ -276,7 +277,7 @@ TEST(E2eCommandLine, UsageHelpAndVersionWithTheirStatuses) {
     EXPECT_EQ(s.transcript().find("\033[?1049h"), std::string::npos) << "the screen was taken over";
     if (r.args.empty()) {  // the usage line alone, after the banner
       EXPECT_EQ(end.stdout_text, r.stdout_start);
-      EXPECT_EQ(end.stderr_text, "\nKelpmail Configuration  Version 1.20\n\n");
+      EXPECT_EQ(end.stderr_text, "\nKelpmail Configuration  Version " KELPSET_VERSION "\n\n");
     }
   }
 }
@@ -287,7 +288,7 @@ TEST(E2eCommandLine, UsageShowsOnTheTerminal) {
   const session_end end = s.wait_exit();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 1);
-  EXPECT_TRUE(s.screen_contains("Kelpmail Configuration  Version 1.20")) << s.screen_text();
+  EXPECT_TRUE(s.screen_contains("Kelpmail Configuration  Version " KELPSET_VERSION)) << s.screen_text();
   EXPECT_TRUE(s.screen_contains("usage: kelpset [cfg_file]")) << s.screen_text();
 }
 
@@ -400,7 +401,9 @@ TEST(E2eCaseSensitivePaths, LowerCasePathIsFoundAndRewrittenInPlace) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "xyz/sub"))
     names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"kelpmail.cfg"});
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"kelpmail.bak", "kelpmail.cfg"}));
+  EXPECT_EQ(read_file(dir / "xyz/sub/kelpmail.bak"), fixture);
   std::vector<std::string> expected = fixture_as_written;
   expected.insert(expected.begin() + 3, "FLO_MAILER");
   EXPECT_EQ(read_file(cfg), crlf_lines(expected));
@@ -439,7 +442,8 @@ TEST(E2eSave, LongValuesSurviveTheirBoxesUntouched) {
   const session_end end = s.wait_exit();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(read_file(cfg), crlf_lines({"INBOUND " + inbound, "ARCSIZE 1500000000"}));
+  // Nothing changed, so nothing was written.
+  EXPECT_EQ(read_file(cfg), "INBOUND " + inbound + "\nARCSIZE 1500000000\n");
 }
 
 }  // namespace

@@ -28,14 +28,17 @@ void open_log_options(terminal_session& s) {
   ASSERT_TRUE(s.wait_for_text(log_item("Over-All Totals", ""))) << s.screen_text();
 }
 
-TEST(E2eIntegrity, CheckmemSurvivesASaveWithNoChange) {
+// No menu shows CHECKMEM; a save made for another change keeps it.
+TEST(E2eIntegrity, CheckmemSurvivesASaveOfAnotherChange) {
   scratch_dir dir;
   const std::string cfg = dir / "KELPMAIL.CFG";
   write_file(cfg, "CHECKMEM\nSTORE_PATH\n");
   terminal_session s(kelpset_options({cfg}));
   ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+  s.enter();  // Mailer Type
+  ASSERT_TRUE(s.wait_for_text(main_item("Mailer Type", "Binkley/FLO"))) << s.screen_text();
   save_and_leave(s);
-  EXPECT_EQ(read_file(cfg), "STORE_PATH\r\nCHECKMEM\r\n");
+  EXPECT_EQ(read_file(cfg), "STORE_PATH\r\nFLO_MAILER\r\nCHECKMEM\r\n");
 }
 
 // ALL, then one item off: the item stays off in the file and in the next run.

@@ -1,6 +1,6 @@
 // Text values the file keeps only in part: a blank ends a word, a tab ends
 // a line, and blanks at the ends of a line or of a command are dropped.
-#include "config/checks.h"
+#include "config/refusals.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Typed addresses: only a complete address in range is taken, so that what
 // is stored is what was typed; and no address twice in the node table.
-#include "config/checks.h"
+#include "config/refusals.h"
 #include "config/config_internal.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and none that an earlier flag of the same list begins.
 #include <cstring>
 
-#include "config/checks.h"
+#include "config/refusals.h"
 #include "config/config_internal.h"
 
 std::string flag_list_refusal(const std::vector<areafix_flag>& flags) {

@@ -1,7 +1,7 @@
 // A record as it would be stored, checked as a whole: what a menu asks
 // after it has applied an edit to a copy, and what the tests ask of every
 // record they make.
-#include "config/checks.h"
+#include "config/refusals.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // AREAFIX and ECHOLIST lines hold one record each and cannot go on in a
 // second line, so a record whose line the reader would cut is refused.
-#include "config/checks.h"
+#include "config/refusals.h"
 #include "config/config_internal.h"
 
 std::string areafix_line_refusal(const nodecfg& node) {

@@ -1,6 +1,6 @@
 // Echo lists as ECHOLIST lines can say them: forwarding only with a
 // password and a hub before it, and a path that is read as a path.
-#include "config/checks.h"
+#include "config/refusals.h"
 #include "config/config_internal.h"
 
 void set_forwarding_by_password(echolist& list) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "config/checks.h"
+#include "config/refusals.h"
 #include "config/config_internal.h"
 
 namespace {

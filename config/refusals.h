@@ -1,4 +1,4 @@
-// Whether a value can be stored so that the file keeps it: the checks the
+// Whether a value can be stored so that the file keeps it: the refusals the
 // menus make before they change the record. Each answers with an empty text
 // when the value may be stored, or with why not, one line short enough for a
 // message box (at most REFUSAL_MAX characters).
@@ -14,7 +14,7 @@ constexpr std::size_t REFUSAL_MAX = 66;
 // `self` for a record that is not in its table yet (an insert).
 constexpr std::size_t NOT_IN_TABLE = static_cast<std::size_t>(-1);
 
-// ---- addresses (address_check.cpp) ----------------------------------------------
+// ---- addresses (address_refusal.cpp) ----------------------------------------------
 // A typed address: zone:net/node or zone:net/node.point, every part 0 to
 // 65534 (zone from 1; 65535 is the value of ALL), or ALL as the whole address or its last part (ALL,
 // 1:ALL, 1:2/ALL, 1:2/3.ALL). Blanks around it are ignored. On success
@@ -24,7 +24,7 @@ std::string address_text_refusal(const char* text, fido_addr& addr);
 // already has: the two would be read back as one node.
 std::string address_in_use_refusal(const std::vector<nodecfg>& nodes, const fido_addr& addr, std::size_t self);
 
-// ---- text values (text_check.cpp) ---------------------------------------------------
+// ---- text values (text_refusal.cpp) ---------------------------------------------------
 // Values read back only up to their first blank: Areafix and forward
 // passwords, packer names and hex ids, paths, echo list paths, flags.
 std::string one_word_refusal(const char* text);
@@ -32,13 +32,13 @@ std::string one_word_refusal(const char* text);
 // end nor past a tab: the packet password and the pack and unpack commands.
 std::string phrase_refusal(const char* text);
 
-// ---- lines that cannot go on (line_length_check.cpp) ---------------------------------
+// ---- lines that cannot go on (line_length_refusal.cpp) ---------------------------------
 // The AREAFIX line of a node, or the ECHOLIST line of a list, as the record
 // would be written: longer than the reader takes, its tail would be lost.
 std::string areafix_line_refusal(const nodecfg& node);
 std::string echolist_line_refusal(const echolist& list);
 
-// ---- Areafix and echo list flags (flag_check.cpp) --------------------------------------
+// ---- Areafix and echo list flags (flag_refusal.cpp) --------------------------------------
 // A flag list as it would be written: no empty flag, no blank in a flag,
 // and no flag that an earlier one begins (case ignored), which the reader
 // drops (with AB first, ABC and ab are lost; with A last, A is kept).
@@ -46,13 +46,13 @@ std::string flag_list_refusal(const std::vector<areafix_flag>& flags);
 // A node's flags are written on its AREAFIX line, which needs a password.
 std::string areafix_flags_refusal(const nodecfg& node);
 
-// ---- archive program names (packer_name_check.cpp) -------------------------------------
+// ---- archive program names (packer_name_refusal.cpp) -------------------------------------
 // USEPACKER lines name a program by the first name that begins the word:
 // a name must not be empty, one word, not N, NO, NON or NONE, and neither
 // begin another program's name nor be begun by one (record `self` aside).
 std::string packer_name_refusal(const std::vector<arcdef>& programs, const char* name, std::size_t self);
 
-// ---- echo lists (echolist_check.cpp) -----------------------------------------------------
+// ---- echo lists (echolist_refusal.cpp) -----------------------------------------------------
 // The file says a list forwards requests only with FORWARD and a password:
 // a list forwards exactly when it has a forward password.
 void set_forwarding_by_password(echolist& list);
@@ -64,7 +64,7 @@ std::string forwarding_refusal(const echolist& list);
 // read as the path).
 std::string echolist_path_refusal(const echolist& list);
 
-// ---- whole records (record_check.cpp) ------------------------------------------------------
+// ---- whole records (record_refusal.cpp) ------------------------------------------------------
 // Every check above that applies to a record as it would be stored at
 // position `self` of its table; the first refusal, or empty.
 std::string node_refusal(const std::vector<nodecfg>& nodes, const nodecfg& node, std::size_t self);
