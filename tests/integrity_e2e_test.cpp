@@ -11,16 +11,6 @@
 namespace e2e {
 namespace {
 
-// Esc on the main menu, then Yes: the program saves and ends with status 0.
-void save_and_leave(terminal_session& s) {
-  s.esc();
-  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
-  s.enter();  // the bar starts on Yes
-  const session_end end = s.wait_exit();
-  ASSERT_TRUE(end.exited);
-  EXPECT_EQ(end.status, 0);
-}
-
 // Main menu item 6: Log Options...
 void open_log_options(terminal_session& s) {
   for (int i = 0; i < 6; ++i) s.down();
@@ -37,7 +27,7 @@ TEST(E2eIntegrity, CheckmemSurvivesASaveOfAnotherChange) {
   ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
   s.enter();  // Mailer Type
   ASSERT_TRUE(s.wait_for_text(main_item("Mailer Type", "Binkley/FLO"))) << s.screen_text();
-  save_and_leave(s);
+  ASSERT_TRUE(save_and_leave(s)) << s.screen_text();
   EXPECT_EQ(read_file(cfg), "STORE_PATH\r\nFLO_MAILER\r\nCHECKMEM\r\n");
 }
 
@@ -56,7 +46,7 @@ TEST(E2eIntegrity, LogOptionsAllWithOneItemOffSurviveASave) {
     ASSERT_TRUE(s.wait_for_text(log_item("Ignored NetMail Messages", "No"))) << s.screen_text();
     s.esc();
     ASSERT_TRUE(wait_gone(s, "Over-All Totals")) << s.screen_text();
-    save_and_leave(s);
+    ASSERT_TRUE(save_and_leave(s)) << s.screen_text();
   }
   EXPECT_EQ(read_file(cfg), "LOG 7BFFFFFF\r\n");
 

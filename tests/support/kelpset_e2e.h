@@ -51,6 +51,16 @@ inline bool main_menu_shown(const terminal_session& s) {
 
 inline bool wait_main_menu(terminal_session& s) { return s.wait_until([&] { return main_menu_shown(s); }); }
 
+// Esc on the main menu, then Yes (where the bar starts) on the save prompt:
+// true when the program then ended with status 0.
+inline bool save_and_leave(terminal_session& s) {
+  s.esc();
+  if (!s.wait_for_text("Save Config File")) return false;
+  s.enter();
+  const session_end end = s.wait_exit();
+  return end.exited && end.status == 0;
+}
+
 // Waits until a window's title has left the screen (after Esc).
 inline bool wait_gone(terminal_session& s, const std::string& text) {
   return s.wait_until([&] { return !s.screen_contains(text); });
