@@ -37,6 +37,10 @@ std::string phrase_refusal(const char* text);
 // would be written: longer than the reader takes, its tail would be lost.
 std::string areafix_line_refusal(const nodecfg& node);
 std::string echolist_line_refusal(const echolist& list);
+// The same for an edit from `before` to `after`: a line that a file already
+// made too long may be shortened, but no edit may leave it too long unless shorter.
+std::string areafix_line_refusal(const nodecfg& after, const nodecfg& before);
+std::string echolist_line_refusal(const echolist& after, const echolist& before);
 
 // ---- Areafix and echo list flags (flag_refusal.cpp) --------------------------------------
 // A flag list as it would be written: no empty flag, no blank in a flag,

@@ -1,12 +1,16 @@
 // The archive programs editor: the programs by name, each with its name,
 // identifying hex bytes and their offset, and its pack and unpack command
 // lines. Nodes name their program by its position in the table, so an
-// insert or a delete here moves those references along with the programs.
+// insert or a delete here moves those references along with the programs,
+// in the table's nodes and in the node copied with F5 alike. Names that a
+// USEPACKER line could take for another program's are refused.
 #include <cstdio>
 
 #include "config/config.h"
+#include "config/refusals.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
+#include "editor/record_edits.h"
 #include "editor/table_menu.h"
 #include "vuko/vuko.h"
 
@@ -27,25 +31,34 @@ enum program_item { item_name, item_hexid, item_offset, item_pack, item_unpack, 
 // beyond the table are left as they are.
 bool names_a_program(std::uint16_t arctype, std::size_t programs) { return arctype < programs; }
 
+// Every node that names a program by position: the table's, and the copy
+// that F6 would paste.
+template <class Change>
+void for_each_program_user(Change change) {
+  for (nodecfg& node : tosser_cfg.nodecfgs) change(node);
+  if (node_clipboard) change(*node_clipboard);
+}
+
 // A program put in at position k: nodes that used programs k and after
 // still use them at their new positions.
 void follow_insert(std::size_t k) {
   const std::size_t programs_before = tosser_cfg.arcdefs.size() - 1;
-  for (nodecfg& node : tosser_cfg.nodecfgs)
+  for_each_program_user([&](nodecfg& node) {
     if (names_a_program(node.arctype, programs_before) && node.arctype >= k) ++node.arctype;
+  });
 }
 
 // Program k removed: its nodes get no archive program (written as
 // USEPACKER NONE), nodes of later programs follow them down.
 void follow_delete(std::size_t k) {
   const std::size_t programs_before = tosser_cfg.arcdefs.size() + 1;
-  for (nodecfg& node : tosser_cfg.nodecfgs) {
-    if (!names_a_program(node.arctype, programs_before)) continue;
+  for_each_program_user([&](nodecfg& node) {
+    if (!names_a_program(node.arctype, programs_before)) return;
     if (node.arctype == k)
       node.arctype = ARCTYPE_NONE;
     else if (node.arctype > k)
       --node.arctype;
-  }
+  });
 }
 
 // A node could not name another program.
@@ -75,22 +88,20 @@ void edit_offset(arcdef& program) {
 }
 
 void act_on_program_item(arcdef& program, int item) {
+  const std::size_t self = static_cast<std::size_t>(&program - tosser_cfg.arcdefs.data());
+  constexpr std::uint16_t upper = INPUT_EDIT | INPUT_UPPER;
   switch (item) {
     case item_name:
-      edit_text_field(CENTRED_SAVED, "Packer Name", program.name, sizeof program.name, name_length,
-                      INPUT_EDIT | INPUT_UPPER);
+      edit_setting(program, "Packer Name", name_length, upper, program.name,
+                   [self](arcdef& p, const char* text) { return set_packer_name(p, self, text); });
       break;
-    case item_hexid:
-      edit_text_field(CENTRED_SAVED, "Hexadecimal ID", program.hexid, sizeof program.hexid, name_length,
-                      INPUT_EDIT | INPUT_UPPER);
-      break;
+    case item_hexid: edit_setting(program, "Hexadecimal ID", name_length, upper, program.hexid, set_hex_id); break;
     case item_offset: edit_offset(program); break;
     case item_pack:
-      edit_text_field(CENTRED_SAVED, "Pack Command Line", program.pack, sizeof program.pack, command_length, INPUT_EDIT);
+      edit_setting(program, "Pack Command Line", command_length, INPUT_EDIT, program.pack, set_pack_command);
       break;
     case item_unpack:
-      edit_text_field(CENTRED_SAVED, "Unpack Command Line", program.unpack, sizeof program.unpack, command_length,
-                      INPUT_EDIT);
+      edit_setting(program, "Unpack Command Line", command_length, INPUT_EDIT, program.unpack, set_unpack_command);
       break;
     default: break;
   }
@@ -106,24 +117,57 @@ void write_program_item(int buffer, const arcdef& program) { set_option(buffer, 
 
 }  // namespace
 
+std::string set_packer_name(arcdef& program, std::size_t self, const char* text) {
+  if (std::string why = packer_name_refusal(tosser_cfg.arcdefs, text, self); !why.empty()) return why;
+  copy_text_field(program.name, text);
+  return {};
+}
+
+std::string set_hex_id(arcdef& program, const char* text) {
+  if (std::string why = one_word_refusal(text); !why.empty()) return why;
+  copy_text_field(program.hexid, text);
+  return {};
+}
+
+// Command lines keep their inner blanks.
+std::string set_pack_command(arcdef& program, const char* text) {
+  if (std::string why = phrase_refusal(text); !why.empty()) return why;
+  copy_text_field(program.pack, text);
+  return {};
+}
+
+std::string set_unpack_command(arcdef& program, const char* text) {
+  if (std::string why = phrase_refusal(text); !why.empty()) return why;
+  copy_text_field(program.unpack, text);
+  return {};
+}
+
 void archive_program_record_menu(std::size_t k) {
   record_menu<arcdef>(tosser_cfg.arcdefs[k], {60, nullptr, program_title, build_program_items, act_on_program_item});
 }
 
+table_description<arcdef> archive_program_table() {
+  return {.title = "Archive Programs",
+          .mode = TABLE_LIST_MODE,
+          .help = archive_programs_help,
+          .records = tosser_cfg.arcdefs,
+          .clipboard = &arcdef_clipboard,
+          .new_record = {packer_name_help, CENTRED, "Packer Name", name_length, INPUT_EDIT | INPUT_UPPER},
+          .write_item = write_program_item,
+          .make_record = new_program,
+          .open = archive_program_record_menu,
+          .full = program_table_full,
+          .refuse_new = [](std::size_t, const char* name) {
+            return packer_name_refusal(tosser_cfg.arcdefs, name, NOT_IN_TABLE);
+          },
+          .refuse_paste = [](std::size_t k, const arcdef& copy) {
+            return packer_name_refusal(tosser_cfg.arcdefs, copy.name, k);
+          },
+          .inserted = follow_insert,
+          .removed = follow_delete};
+}
+
 void archive_program_table_menu() {
   std::size_t position = 0;
-  table_menu<arcdef>({.title = "Archive Programs",
-                      .mode = TABLE_LIST_MODE,
-                      .help = archive_programs_help,
-                      .records = tosser_cfg.arcdefs,
-                      .clipboard = &arcdef_clipboard,
-                      .new_record = {packer_name_help, CENTRED, "Packer Name", name_length,
-                                     INPUT_EDIT | INPUT_UPPER},
-                      .write_item = write_program_item,
-                      .make_record = new_program,
-                      .open = archive_program_record_menu,
-                      .full = program_table_full,
-                      .inserted = follow_insert,
-                      .removed = follow_delete},
-                     position);
+  table_menu<arcdef>(archive_program_table(), position);
 }

@@ -1,13 +1,16 @@
 // The additional echo lists editor: the lists by path, each with its hub,
 // forwarding password, whether requests are forwarded, and the flags a node
-// needs to use it.
+// needs to use it. The file can say that a list forwards requests only by
+// giving its password, so a list forwards exactly when it has one.
 #include <cstdio>
 #include <cstring>
 
 #include "config/config.h"
+#include "config/refusals.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "editor/flag_list.h"
+#include "editor/record_edits.h"
 #include "editor/table_menu.h"
 #include "vuko/vuko.h"
 
@@ -31,53 +34,48 @@ enum echo_list_item { item_path, item_hub, item_password, item_forward, item_fla
 // The bar of every echo list's flag list, kept for the whole run.
 std::size_t flag_position = 0;
 
-// A new list forwards requests and has no hub, password or flags.
+constexpr const char* password_prompt = "Password to use when forwarding requests";
+
+// A new list has no hub, password or flags, so it does not forward requests.
 echolist new_echo_list(const char* path) {
   echolist list{};
   copy_text_field(list.path, path);
+  set_forwarding_by_password(list);
   return list;
 }
 
 void build_echo_list_items(const echolist& list) {
   set_option(item_path, "%-20.20s %.19s", "Echo List Path/Name", list.path);
   set_option(item_hub, "%-20.20s %s", "Hub Address", list.hub.zone != 0 ? format_addr(list.hub) : "None");
-  set_option(item_password, "%-20.20s %s", "Forward Password", list.password[0] ? list.password : "None");
-  set_option(item_forward, "%-20.20s %s", "Forward Requests", (list.misc & NOFWD) ? "No" : "Yes");
+  set_option(item_password, "%-20.20s %s", "Forward Password", shown_password(list.password, "None"));
+  // As the file will say it: a list forwards when it has a password.
+  set_option(item_forward, "%-20.20s %s", "Forward Requests", yes_no(list.password[0] != '\0'));
   set_option(item_flags, "%-20.20s %s", "Echo List Flags", joined_flags(list.flags).c_str());
   end_options(echo_list_item_count);
 }
 
-// An empty text removes the hub. A cancelled box, or Enter on the text as
-// shown, keeps the stored address exactly.
-void edit_hub(echolist& list) {
-  char shown[32] = "";
-  if (list.hub.zone != 0) std::snprintf(shown, sizeof shown, "%s", format_addr(list.hub));
-  std::snprintf(work_buf, sizeof work_buf, "%s", shown);
-  const std::int16_t result = vuko_input(CENTRED_SAVED, 0, 0, "Hub Address", work_buf, hub_length, INPUT_EDIT);
-  if (result < 0 || std::strcmp(work_buf, shown) == 0) return;
-  list.hub = work_buf[0] != '\0' ? parse_addr(work_buf) : fido_addr{};
-}
+std::string hub_shown(const echolist& list) { return list.hub.zone != 0 ? format_addr(list.hub) : ""; }
 
-// A list whose requests are not forwarded needs no forwarding password.
+// Switched on, forwarding asks for its password (Esc or an empty entry
+// leaves it off); switched off, it clears the password.
 void switch_forwarding(echolist& list) {
-  list.misc ^= NOFWD;
-  if (list.misc & NOFWD) list.password[0] = '\0';
+  if (list.password[0]) return stop_forwarding(list);
+  if (list.hub.zone == 0) return vuko_msg("Requests are forwarded to a hub: set the Hub Address first.");
+  edit_setting(list, password_prompt, password_length, INPUT_EDIT | INPUT_UPPER, "", set_forward_password);
 }
 
 void act_on_echo_list_item(echolist& list, int item) {
+  constexpr std::uint16_t upper = INPUT_EDIT | INPUT_UPPER;
   switch (item) {
-    case item_path:
-      edit_text_field(CENTRED_SAVED, path_prompt, list.path, sizeof list.path, path_length, INPUT_EDIT | INPUT_UPPER,
-                      true);
-      break;
-    case item_hub: edit_hub(list); break;
+    case item_path: edit_setting(list, path_prompt, path_length, upper, list.path, set_echo_list_path); break;
+    case item_hub: edit_setting(list, "Hub Address", hub_length, INPUT_EDIT, hub_shown(list).c_str(), set_hub); break;
     case item_password:
-      edit_text_field(CENTRED_SAVED, "Password to use when forwarding requests", list.password, sizeof list.password,
-                      password_length, INPUT_EDIT | INPUT_UPPER);
+      edit_setting(list, password_prompt, password_length, upper, list.password, set_forward_password);
       break;
     case item_forward: switch_forwarding(list); break;
     case item_flags:
-      flag_list_menu(list.flags, flag_position, {"Echo List Flags", "Echo List Flag", nullptr, echo_flag_help});
+      flag_list_menu(list.flags, flag_position, {"Echo List Flags", "Echo List Flag", nullptr, echo_flag_help},
+                     [&list](const std::vector<areafix_flag>& flags) { return echo_list_flags_change_refusal(list, flags); });
       break;
     default: break;
   }
@@ -89,6 +87,68 @@ void write_echo_list_item(int buffer, const echolist& list) { set_option(buffer,
 
 }  // namespace
 
+// Every change to a list goes through a copy that must still say what it
+// held: its path a path, forwarding with password and hub, the line not cut.
+std::string store_if_kept(echolist& list, echolist changed) {
+  set_forwarding_by_password(changed);
+  if (std::string why = echolist_path_refusal(changed); !why.empty()) return why;
+  if (std::string why = forwarding_refusal(changed); !why.empty()) return why;
+  if (std::string why = echolist_line_refusal(changed, list); !why.empty()) return why;
+  list = changed;
+  return {};
+}
+
+std::string set_echo_list_path(echolist& list, const char* text) {
+  if (text[0] == '\0') return {};
+  echolist changed = list;
+  copy_text_field(changed.path, text);
+  return store_if_kept(list, changed);
+}
+
+std::string set_hub(echolist& list, const char* text) {
+  echolist changed = list;
+  if (text[0] == '\0') {
+    if (list.password[0]) return "Switch Forward Requests off first: they go to the hub.";
+    changed.hub = {};
+  } else if (hub_shown(list) != text) {
+    if (std::string why = address_text_refusal(text, changed.hub); !why.empty()) return why;
+  }
+  return store_if_kept(list, changed);
+}
+
+std::string set_forward_password(echolist& list, const char* text) {
+  if (std::string why = one_word_refusal(text); !why.empty()) return why;
+  echolist changed = list;
+  copy_text_field(changed.password, text);
+  return store_if_kept(list, changed);
+}
+
+void stop_forwarding(echolist& list) {
+  list.password[0] = '\0';
+  list.misc |= NOFWD;
+}
+
+std::string echo_list_flags_change_refusal(const echolist& list, const std::vector<areafix_flag>& flags) {
+  echolist changed = list;
+  changed.flags = flags;
+  if (std::string why = flag_list_refusal(flags); !why.empty()) return why;
+  if (std::string why = echolist_path_refusal(changed); !why.empty()) return why;
+  return echolist_line_refusal(changed, list);
+}
+
+table_description<echolist> echo_list_table() {
+  return {.title = "Additional Echo Lists",
+          .mode = TABLE_LIST_MODE,
+          .help = echo_lists_help,
+          .records = tosser_cfg.echolists,
+          .clipboard = &echolist_clipboard,
+          .new_record = {echo_list_help, CENTRED_SAVED, path_prompt, path_length, INPUT_EDIT | INPUT_UPPER},
+          .write_item = write_echo_list_item,
+          .make_record = new_echo_list,
+          .open = echo_list_record_menu,
+          .refuse_new = [](std::size_t, const char* path) { return echolist_path_refusal(new_echo_list(path)); }};
+}
+
 void echo_list_record_menu(std::size_t k) {
   record_menu<echolist>(tosser_cfg.echolists[k],
                         {60, nullptr, echo_list_title, build_echo_list_items, act_on_echo_list_item});
@@ -96,14 +156,5 @@ void echo_list_record_menu(std::size_t k) {
 
 void echo_list_table_menu() {
   std::size_t position = 0;
-  table_menu<echolist>({.title = "Additional Echo Lists",
-                        .mode = TABLE_LIST_MODE,
-                        .help = echo_lists_help,
-                        .records = tosser_cfg.echolists,
-                        .clipboard = &echolist_clipboard,
-                        .new_record = {echo_list_help, CENTRED_SAVED, path_prompt, path_length, INPUT_EDIT | INPUT_UPPER},
-                        .write_item = write_echo_list_item,
-                        .make_record = new_echo_list,
-                        .open = echo_list_record_menu},
-                       position);
+  table_menu<echolist>(echo_list_table(), position);
 }

@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <cstdio>
 #include <string>
+
+#include "editor/editor.h"
 
 // Why a proposed text cannot be stored: empty when it can (see config/refusals.h).
 using text_check = std::function<std::string(const char* text)>;
@@ -32,3 +35,20 @@ checked_input input_checked(std::uint16_t window_mode, const char* prompt, int b
 std::int16_t edit_text_field(std::uint16_t window_mode, const char* prompt, char* field, std::size_t field_size,
                              int box_length, std::uint16_t input_mode, bool keep_when_empty = false,
                              const text_check& check = {});
+
+// An input box on a setting of `record`, opened on `shown` cut to the box.
+// Untouched (Esc, or Enter without typing) the record keeps its value; a
+// text the user changed goes to `set` (record, text), tried first on a copy:
+// a refusal is explained and the box reopens holding the text, else `set`
+// stores it. Returns the box's result.
+template <class T, class Setter>
+std::int16_t edit_setting(T& record, const char* prompt, int box_length, std::uint16_t input_mode, const char* shown,
+                          Setter set) {
+  std::snprintf(work_buf, sizeof work_buf, "%.*s", box_length, shown);
+  const checked_input in = input_checked(CENTRED_SAVED, prompt, box_length, input_mode, [&](const char* text) {
+    T copy = record;
+    return set(copy, text);
+  });
+  if (in.result >= 0 && in.edited) set(record, work_buf);
+  return in.result;
+}

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "editor/editor.h"
-#include "editor/table_menu.h"
 #include "vuko/vuko.h"
 
 namespace {
@@ -19,12 +18,20 @@ areafix_flag flag_of(const char* text) {
   return flag;
 }
 
-// Stored whatever the box returned: a cancelled box gives the flag back, an
-// accepted empty entry leaves an empty flag.
-void edit_flag(areafix_flag& flag, const record_text_box& box) {
-  std::snprintf(work_buf, sizeof work_buf, "%s", flag.text);
-  ask_record_text(box);
-  flag = flag_of(work_buf);
+record_text_box flag_box(const flag_list_texts& texts) {
+  return {texts.box_help, CENTRED_SAVED, texts.prompt, flag_length, INPUT_EDIT | INPUT_UPPER};
+}
+
+// A cancelled box, or one left untouched, keeps the flag; a changed text is
+// stored once the owner can keep it (an empty flag it cannot).
+void edit_flag(std::vector<areafix_flag>& flags, std::size_t j, const flag_list_texts& texts,
+               const flags_check& refuse) {
+  std::snprintf(work_buf, sizeof work_buf, "%s", flags[j].text);
+  const checked_input in = ask_record_text(flag_box(texts), [&](const char* text) {
+    std::vector<areafix_flag> changed = flags;
+    return set_flag(changed, j, text, refuse);
+  });
+  if (in.result >= 0 && in.edited) set_flag(flags, j, work_buf, refuse);
 }
 
 // Padded, so that an empty flag shows as a blank item instead of ending the
@@ -33,18 +40,36 @@ void write_flag_item(int buffer, const areafix_flag& flag) { set_option(buffer, 
 
 }  // namespace
 
-void flag_list_menu(std::vector<areafix_flag>& flags, std::size_t& position, const flag_list_texts& texts) {
-  const record_text_box box{texts.box_help, CENTRED_SAVED, texts.prompt, flag_length, INPUT_EDIT | INPUT_UPPER};
-  table_menu<areafix_flag>({.title = texts.title,
-                            .mode = flag_list_mode,
-                            .help = texts.entry_help,
-                            .records = flags,
-                            .clipboard = nullptr,
-                            .new_record = box,
-                            .write_item = write_flag_item,
-                            .make_record = flag_of,
-                            .open = [&](std::size_t j) { edit_flag(flags[j], box); }},
-                           position);
+std::string set_flag(std::vector<areafix_flag>& flags, std::size_t j, const char* text, const flags_check& refuse) {
+  if (j >= flags.size()) return {};
+  std::vector<areafix_flag> changed = flags;
+  changed[j] = flag_of(text);
+  if (std::string why = refuse(changed); !why.empty()) return why;
+  flags = std::move(changed);
+  return {};
+}
+
+table_description<areafix_flag> flag_table(std::vector<areafix_flag>& flags, const flag_list_texts& texts,
+                                           const flags_check& refuse) {
+  return {.title = texts.title,
+          .mode = flag_list_mode,
+          .help = texts.entry_help,
+          .records = flags,
+          .clipboard = nullptr,
+          .new_record = flag_box(texts),
+          .write_item = write_flag_item,
+          .make_record = flag_of,
+          .open = [&flags, &texts, &refuse](std::size_t j) { edit_flag(flags, j, texts, refuse); },
+          .refuse_new = [&flags, &refuse](std::size_t at, const char* text) {
+            std::vector<areafix_flag> changed = flags;
+            changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at), flag_of(text));
+            return refuse(changed);
+          }};
+}
+
+void flag_list_menu(std::vector<areafix_flag>& flags, std::size_t& position, const flag_list_texts& texts,
+                    const flags_check& refuse) {
+  table_menu<areafix_flag>(flag_table(flags, texts, refuse), position);
 }
 
 std::string joined_flags(const std::vector<areafix_flag>& flags) {

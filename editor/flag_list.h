@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "config/config.h"
+#include "editor/table_menu.h"
 
 struct flag_list_texts {
   const char* title;
@@ -15,8 +17,19 @@ struct flag_list_texts {
   const char* box_help;    // set before each input box; null keeps the help in force
 };
 
+// Why the owner of a flag list could not keep it with these flags, or "".
+using flags_check = std::function<std::string(const std::vector<areafix_flag>& flags)>;
+
+// The flag list as a table: Ins and Enter ask `refuse` about the flags as
+// they would be. The description refers to `flags`, `texts` and `refuse`.
+table_description<areafix_flag> flag_table(std::vector<areafix_flag>& flags, const flag_list_texts& texts,
+                                           const flags_check& refuse);
+// Flag j becomes `text`, unless `refuse` says why not.
+std::string set_flag(std::vector<areafix_flag>& flags, std::size_t j, const char* text, const flags_check& refuse);
+
 // A loop until Esc. `position` is the bar's position, kept by the caller.
-void flag_list_menu(std::vector<areafix_flag>& flags, std::size_t& position, const flag_list_texts& texts);
+void flag_list_menu(std::vector<areafix_flag>& flags, std::size_t& position, const flag_list_texts& texts,
+                    const flags_check& refuse);
 
 // The flags in order, each followed by one blank, for a menu item. A long
 // list is cut: only what an item can show is joined.

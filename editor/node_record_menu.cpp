@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "config/config.h"
+#include "config/refusals.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "editor/flag_list.h"
 #include "editor/paged_list.h"
+#include "editor/record_edits.h"
 #include "editor/table_menu.h"
 #include "vuko/vuko.h"
 
@@ -66,8 +68,8 @@ void build_node_items(const nodecfg& node) {
   set_option(item_address, format, "Address", format_addr(node.addr));
   set_option(item_archive_type, format, "Archive Type", archive_name(node));
   set_option(item_packet_type, format, "Packet Type", packet_type_name(node.pkttype));
-  set_option(item_packet_password, format, "Packet Password", node.pktpwd);
-  set_option(item_areafix_password, format, "Areafix Password", node.password);
+  set_option(item_packet_password, format, "Packet Password", shown_password(node.pktpwd, ""));
+  set_option(item_areafix_password, format, "Areafix Password", shown_password(node.password, ""));
   set_option(item_areafix_flags, format, "Areafix Flags", joined_flags(node.flags).c_str());
   set_option(item_status, format, "Status", status_name(node.attr));
   set_option(item_direct, format, "Direct", yes_no(node.attr & ATTR_DIRECT));
@@ -81,31 +83,32 @@ void build_node_items(const nodecfg& node) {
   end_options(item_route_to + 1);
 }
 
-// An address is edited as text. A cancelled box, Enter on the text as shown
-// or an empty text keeps the stored address exactly: the text form cannot
-// carry every address (1:2/ALL.9 comes back as 1:2/ALL), so the text is
-// parsed only when the user changed it.
-void edit_address(fido_addr& addr, const char* shown, const char* prompt, std::uint16_t input_mode) {
-  std::snprintf(work_buf, sizeof work_buf, "%s", shown);
-  const std::int16_t result = vuko_input(CENTRED_SAVED, 0, 0, prompt, work_buf, address_length, input_mode);
-  if (result < 0 || work_buf[0] == '\0' || std::strcmp(work_buf, shown) == 0) return;
-  addr = parse_addr(work_buf);
+// The text the address box opens on: the route, off, shows 0:0/0.
+std::string address_shown(const fido_addr& addr) { return format_addr(addr); }
+
+// An address is edited as text. An empty text or the text as shown keeps
+// the stored address exactly: the text form cannot carry every address
+// (1:2/ALL.9 shows as 1:2/ALL), so only a changed text is read.
+std::string typed_address(const fido_addr& stored, const char* text, fido_addr& addr) {
+  addr = stored;
+  if (text[0] == '\0' || address_shown(stored) == text) return {};
+  return address_text_refusal(text, addr);
 }
 
 void edit_node_address(nodecfg& node) {
   help_text = address_help;
-  char shown[32];
-  std::snprintf(shown, sizeof shown, "%s", format_addr(node.addr));
-  edit_address(node.addr, shown, "Node Address (ALL wildcard allowed)", INPUT_EDIT | INPUT_UPPER);
+  const std::size_t self = static_cast<std::size_t>(&node - tosser_cfg.nodecfgs.data());
+  edit_setting(node, "Node Address (ALL wildcard allowed)", address_length, INPUT_EDIT | INPUT_UPPER,
+               address_shown(node.addr).c_str(),
+               [self](nodecfg& n, const char* text) { return set_node_address(n, self, text); });
 }
 
 // The route is off while its zone is 0; the box then shows 0:0/0. An empty
 // text leaves the route as it was.
 void edit_route(nodecfg& node) {
   help_text = route_help;
-  char shown[32];
-  std::snprintf(shown, sizeof shown, "%s", format_addr(node.route));
-  edit_address(node.route, shown, "Node Address to Route To", INPUT_EDIT);
+  edit_setting(node, "Node Address to Route To", address_length, INPUT_EDIT, address_shown(node.route).c_str(),
+               set_route);
 }
 
 // The archive programs by name and "None" after them; the bar starts on the
@@ -157,19 +160,20 @@ void act_on_node_item(nodecfg& node, int item) {
     case item_packet_type: choose_packet_type(node); break;
     case item_packet_password:
       help_text = packet_password_help;
-      edit_text_field(CENTRED_SAVED, "Packet Password (optional)", node.pktpwd, sizeof node.pktpwd, password_length,
-                      INPUT_EDIT | INPUT_UPPER);
+      edit_setting(node, "Packet Password (optional)", password_length, INPUT_EDIT | INPUT_UPPER, node.pktpwd,
+                   set_packet_password);
       break;
     case item_areafix_password:
       help_text = areafix_password_help;
-      edit_text_field(CENTRED_SAVED, "Areafix Password", node.password, sizeof node.password, password_length,
-                      INPUT_EDIT | INPUT_UPPER);
+      edit_setting(node, "Areafix Password", password_length, INPUT_EDIT | INPUT_UPPER, node.password,
+                   set_areafix_password);
       break;
     case item_areafix_flags: {
       // The flag list keeps its bar in the variable that holds this menu's
       // choice, so it opens at position 5.
       std::size_t position = item_areafix_flags;
-      flag_list_menu(node.flags, position, {"Areafix Flags", "Areafix Flag", areafix_flag_help, nullptr});
+      flag_list_menu(node.flags, position, {"Areafix Flags", "Areafix Flag", areafix_flag_help, nullptr},
+                     [&node](const std::vector<areafix_flag>& flags) { return areafix_flags_change_refusal(node, flags); });
       break;
     }
     case item_status: step_status(node); break;
@@ -186,6 +190,49 @@ void act_on_node_item(nodecfg& node, int item) {
 std::string node_title(const nodecfg& node) { return format_addr(node.addr); }
 
 }  // namespace
+
+std::string set_node_address(nodecfg& node, std::size_t self, const char* text) {
+  nodecfg changed = node;
+  if (std::string why = typed_address(node.addr, text, changed.addr); !why.empty()) return why;
+  if (changed.addr == node.addr) return {};
+  if (std::string why = address_in_use_refusal(tosser_cfg.nodecfgs, changed.addr, self); !why.empty()) return why;
+  if (std::string why = areafix_line_refusal(changed, node); !why.empty()) return why;
+  node.addr = changed.addr;
+  return {};
+}
+
+std::string set_route(nodecfg& node, const char* text) {
+  fido_addr route{};
+  if (std::string why = typed_address(node.route, text, route); !why.empty()) return why;
+  node.route = route;
+  return {};
+}
+
+// The packet password keeps its inner blanks.
+std::string set_packet_password(nodecfg& node, const char* text) {
+  if (std::string why = phrase_refusal(text); !why.empty()) return why;
+  copy_text_field(node.pktpwd, text);
+  return {};
+}
+
+std::string set_areafix_password(nodecfg& node, const char* text) {
+  if (std::string why = one_word_refusal(text); !why.empty()) return why;
+  nodecfg changed = node;
+  copy_text_field(changed.password, text);
+  if (!areafix_flags_refusal(changed).empty()) return "Delete the Areafix flags first: they are kept only with it.";
+  if (std::string why = areafix_line_refusal(changed, node); !why.empty()) return why;
+  copy_text_field(node.password, text);
+  return {};
+}
+
+// Flags are kept only on the node's AREAFIX line, which needs the password.
+std::string areafix_flags_change_refusal(const nodecfg& node, const std::vector<areafix_flag>& flags) {
+  nodecfg changed = node;
+  changed.flags = flags;
+  if (std::string why = flag_list_refusal(flags); !why.empty()) return why;
+  if (!areafix_flags_refusal(changed).empty()) return "Set the Areafix Password first: flags are kept only with it.";
+  return areafix_line_refusal(changed, node);
+}
 
 void node_record_menu(std::size_t k) {
   record_menu<nodecfg>(tosser_cfg.nodecfgs[k], {40, node_options_help, node_title, build_node_items, act_on_node_item});

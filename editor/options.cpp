@@ -17,6 +17,10 @@ void end_options(int count) { option_buffers[count][0] = '\0'; }
 
 const char* yes_no(bool yes) { return yes ? "Yes" : "No"; }
 
+const char* shown_password(const char* password, const char* when_empty) {
+  return password[0] ? PASSWORD_MASK : when_empty;
+}
+
 std::uint32_t leading_number(const char* text) {
   while (*text == ' ' || *text == '\t') ++text;
   std::uint64_t value = 0;

@@ -1,6 +1,7 @@
 // Paths and file names: the three mail directories and the area and log
 // files, each edited in an input box.
 #include "config/config.h"
+#include "config/refusals.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "vuko/vuko.h"
@@ -52,11 +53,12 @@ void build_path_items() {
 }
 
 // The box holds 50 characters; a longer stored path is kept whole unless
-// the user actually changed the text.
+// the user actually changed the text. The file keeps a path up to its
+// first blank, so a path with a blank is refused.
 void edit_path(const path_item& p) {
   help_text = p.help;
-  edit_text_field(CENTRED_SAVED, p.prompt, p.field, p.field_size, path_box_length,
-                  INPUT_EDIT | INPUT_UPPER);
+  edit_text_field(CENTRED_SAVED, p.prompt, p.field, p.field_size, path_box_length, INPUT_EDIT | INPUT_UPPER, false,
+                  one_word_refusal);
 }
 
 }  // namespace

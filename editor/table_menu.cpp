@@ -1,12 +1,13 @@
 // The box in which the table menus ask for a record's text.
 #include "editor/table_menu.h"
 
-std::int16_t ask_record_text(const record_text_box& box) {
+checked_input ask_record_text(const record_text_box& box, const text_check& check) {
   if (box.help != nullptr) help_text = box.help;
-  return vuko_input(box.window_mode, 0, 0, box.prompt, work_buf, box.length, box.input_mode);
+  return input_checked(box.window_mode, box.prompt, box.length, box.input_mode, check);
 }
 
-bool ask_new_record_text(const record_text_box& box) {
-  work_buf[0] = '\0';
-  return ask_record_text(box) >= 1 && work_buf[0] != '\0';
+bool is_blank_text(const char* text) {
+  for (const char* p = text; *p; ++p)
+    if (*p != ' ') return false;
+  return true;
 }

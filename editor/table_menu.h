@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "editor/paged_list.h"
 #include "editor/table_ops.h"
@@ -40,11 +41,12 @@ struct record_text_box {
   std::uint16_t input_mode;
 };
 
-// Opens the box on the text in work_buf and returns what vuko_input returned.
-std::int16_t ask_record_text(const record_text_box& box);
-// Clears work_buf and asks; false when nothing was entered (cancelled, empty
-// or only blanks), so that nothing is added.
-bool ask_new_record_text(const record_text_box& box);
+// Opens the box on the text in work_buf until it is cancelled or a text
+// that `check` lets through is accepted (a refused one is explained and the
+// box reopens holding it); returns the last result and whether the user typed.
+checked_input ask_record_text(const record_text_box& box, const text_check& check = {});
+// Nothing was entered: an empty text, or only blanks.
+bool is_blank_text(const char* text);
 
 template <class T>
 struct table_description {
@@ -59,22 +61,41 @@ struct table_description {
   std::function<void(std::size_t k)> open;                      // Enter on record k
 
   // Hooks a table may set; an empty one allows everything and adds nothing.
-  std::function<bool()> full{};                                       // Ins opens no box while true
-  std::function<bool(std::size_t at, const T& record)> may_insert{};  // the new record before `at`
-  std::function<bool(std::size_t k, const T& copy)> may_paste{};      // the clipboard over record k
-  std::function<void(T& record, const T& copy)> paste{};              // else the record becomes the copy
-  std::function<void(std::size_t at)> inserted{};                     // after record `at` was put in
-  std::function<void(std::size_t k)> removed{};                       // after record k was taken out
+  // A refusal answers why the file could not keep the result, or "".
+  std::function<bool()> full{};                                                // Ins opens no box while true
+  std::function<std::string(std::size_t at, const char* text)> refuse_new{};  // a record from text before `at`
+  std::function<std::string(std::size_t k, const T& copy)> refuse_paste{};    // the clipboard over record k
+  std::function<void(T& record, const T& copy)> paste{};                       // else the record becomes the copy
+  std::function<void(std::size_t at)> inserted{};                              // after record `at` was put in
+  std::function<void(std::size_t k)> removed{};                                // after record k was taken out
 };
 
+// Why a record made from `text` cannot go before `at`, or "".
 template <class T>
-void insert_new_record(const table_description<T>& table, std::size_t at) {
-  if (at > table.records.size() || (table.full && table.full())) return;
-  if (!ask_new_record_text(table.new_record)) return;
-  T record = table.make_record(work_buf);
-  if (table.may_insert && !table.may_insert(at, record)) return;
-  insert_record(table.records, at, std::move(record));
+std::string new_record_refusal(const table_description<T>& table, std::size_t at, const char* text) {
+  if (is_blank_text(text) || !table.refuse_new) return {};
+  return table.refuse_new(at, text);
+}
+
+// Ins with `text` typed: the new record goes before `at`, unless nothing
+// was typed or the text is refused (the answer says why).
+template <class T>
+std::string insert_new_record(const table_description<T>& table, std::size_t at, const char* text) {
+  if (at > table.records.size() || (table.full && table.full()) || is_blank_text(text)) return {};
+  if (std::string why = new_record_refusal(table, at, text); !why.empty()) return why;
+  insert_record(table.records, at, table.make_record(text));
   if (table.inserted) table.inserted(at);
+  return {};
+}
+
+// Ins in the list: asks for the text, then puts the record in.
+template <class T>
+void ask_new_record(const table_description<T>& table, std::size_t at) {
+  if (at > table.records.size() || (table.full && table.full())) return;
+  work_buf[0] = '\0';
+  const checked_input in =
+      ask_record_text(table.new_record, [&](const char* text) { return new_record_refusal(table, at, text); });
+  if (in.result >= 1) insert_new_record(table, at, work_buf);
 }
 
 template <class T>
@@ -84,13 +105,16 @@ void remove_record(const table_description<T>& table, std::size_t k) {
   if (table.removed) table.removed(k);
 }
 
-// Record k becomes a copy of the clipboard, with flags of its own; before
-// anything was copied F6 does nothing.
+// F6: record k becomes a copy of the clipboard, with flags of its own,
+// unless the table refuses it (the answer says why); before anything was
+// copied F6 does nothing.
 template <class T>
-void paste_record(const table_description<T>& table, std::size_t k) {
-  if (table.clipboard == nullptr || !*table.clipboard || k >= table.records.size()) return;
+std::string paste_record(const table_description<T>& table, std::size_t k) {
+  if (table.clipboard == nullptr || !*table.clipboard || k >= table.records.size()) return {};
   const T& copy = **table.clipboard;
-  if (table.may_paste && !table.may_paste(k, copy)) return;
+  if (table.refuse_paste) {
+    if (std::string why = table.refuse_paste(k, copy); !why.empty()) return why;
+  }
   try {
     check_editor_alloc();
     if (table.paste)
@@ -100,6 +124,12 @@ void paste_record(const table_description<T>& table, std::size_t k) {
   } catch (const std::bad_alloc&) {
     memory_allocation_error();
   }
+  return {};
+}
+
+// A refused list action leaves the list as it was and says why.
+inline void explain(const std::string& why) {
+  if (!why.empty()) vuko_msg(why.c_str());
 }
 
 // A loop until Esc. `position` is the bar's position, kept by the caller.
@@ -112,12 +142,12 @@ void table_menu(const table_description<T>& table, std::size_t& position) {
     const std::size_t k = choice.index;
     switch (choice.action) {
       case list_action::leave: return;
-      case list_action::insert: insert_new_record(table, k); break;
+      case list_action::insert: ask_new_record(table, k); break;
       case list_action::remove: remove_record(table, k); break;
       case list_action::copy:
         if (table.clipboard != nullptr) copy_to_clipboard(table.records, k, *table.clipboard);
         break;
-      case list_action::paste: paste_record(table, k); break;
+      case list_action::paste: explain(paste_record(table, k)); break;
       case list_action::select:
         if (k < table.records.size()) table.open(k);
         break;

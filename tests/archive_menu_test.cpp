@@ -106,7 +106,7 @@ TEST_F(ArchiveMenu, NodesKeepTheirProgramAcrossInsertsAndDeletes) {
       {"insert at the end", {end, ins}, {"A", "B", "C", "NEW"}, {0, 1, 2, none, 7}},
       {"delete B", {down, del}, {"A", "C"}, {0, none, 1, none, 7}},
       {"delete A", {del}, {"B", "C"}, {none, 0, 1, none, 7}},
-      {"paste over B", {f5, down, f6}, {"A", "A", "C"}, {0, 1, 2, none, 7}},
+      {"paste over B after A was deleted", {f5, del, f6}, {"A", "C"}, {none, 0, 1, none, 7}},
   };
   for (const follow_case& c : cases) {
     reset_tosser_cfg();

@@ -29,7 +29,8 @@ std::vector<std::string> list_paths() {
   return out;
 }
 
-TEST_F(EchoListsMenu, ANewListForwardsRequestsAndHasNoHubPasswordOrFlags) {
+// A list forwards requests only with a password, so a new one does not.
+TEST_F(EchoListsMenu, ANewListHasNoHubPasswordOrFlagsAndDoesNotForward) {
   set_lists({"C:\\A.LST"});
   keys({ins});
   enter_text("c:\\fido\\backbone.na");
@@ -37,13 +38,13 @@ TEST_F(EchoListsMenu, ANewListForwardsRequestsAndHasNoHubPasswordOrFlags) {
     EXPECT_EQ(item(0), option("Echo List Path/Name", "C:\\FIDO\\BACKBONE.NA"));
     EXPECT_EQ(item(1), option("Hub Address", "None"));
     EXPECT_EQ(item(2), option("Forward Password", "None"));
-    EXPECT_EQ(item(3), option("Forward Requests", "Yes"));
+    EXPECT_EQ(item(3), option("Forward Requests", "No"));
     EXPECT_EQ(item(4), option("Echo List Flags", ""));
   });
   keys({esc, esc});
   echo_list_table_menu();
   EXPECT_EQ(list_paths(), (std::vector<std::string>{"C:\\FIDO\\BACKBONE.NA", "C:\\A.LST"}));
-  EXPECT_EQ(tosser_cfg.echolists[0].misc, 0);
+  EXPECT_EQ(tosser_cfg.echolists[0].misc, NOFWD);
 }
 
 // The copy made by F6 has a flag list of its own.
@@ -122,25 +123,36 @@ TEST_F(EchoListsMenu, TheHubIsSetClearedByAnEmptyTextAndKeptByCancel) {
   echo_list_table_menu();
 }
 
-TEST_F(EchoListsMenu, StoppingForwardingClearsThePassword) {
+// Forward Requests follows the password: off clears it, on asks for one
+// (Esc leaves it off). The hub stays in both states.
+TEST_F(EchoListsMenu, StoppingForwardingClearsThePasswordAndStartingAsksForOne) {
   const std::string long_password(71, 'K');
   set_lists({"A"});
-  std::strcpy(tosser_cfg.echolists[0].password, long_password.c_str());
+  echolist& list = tosser_cfg.echolists[0];
+  list.hub = {1, 2, 3, 0};
+  std::strcpy(list.password, long_password.c_str());
   option_cursor = 2;
   keys({enter, enter, enter});  // Enter in the password box: the long password stays
-  h.then([&] { EXPECT_EQ(item(2), option("Forward Password", long_password.substr(0, 53))); });
+  h.then([&] { EXPECT_EQ(item(2), option("Forward Password", "********")); });
   keys({down, enter});  // Forward Requests: No
   h.then([&] {
     EXPECT_EQ(item(3), option("Forward Requests", "No"));
     EXPECT_EQ(item(2), option("Forward Password", "None"));
+    EXPECT_EQ(item(1), option("Hub Address", "1:2/3"));
   });
-  h.key(enter).then([&] { EXPECT_EQ(item(3), option("Forward Requests", "Yes")); });
-  keys({up, enter});
+  keys({enter, esc});  // on: the password box, cancelled
+  h.then([&] { EXPECT_EQ(item(3), option("Forward Requests", "No")); });
+  h.key(enter);
   enter_text("secret");
+  h.then([&] {
+    EXPECT_EQ(item(3), option("Forward Requests", "Yes"));
+    EXPECT_EQ(item(2), option("Forward Password", "********"));
+  });
   keys({esc, esc});
   echo_list_table_menu();
-  EXPECT_STREQ(tosser_cfg.echolists[0].password, "SECRET");
-  EXPECT_EQ(tosser_cfg.echolists[0].misc & NOFWD, 0);
+  EXPECT_STREQ(list.password, "SECRET");
+  EXPECT_EQ(list.misc & NOFWD, 0);
+  EXPECT_EQ(list.hub, (fido_addr{1, 2, 3, 0}));
 }
 
 TEST_F(EchoListsMenu, FlagsAreInsertedBeforeTheBarAndTheBarIsKeptAcrossLists) {

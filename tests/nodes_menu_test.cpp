@@ -42,6 +42,7 @@ void add_program(const char* name) {
 // The copy made by F6 has a flag list of its own.
 TEST_F(NodesMenu, AFlagAddedToAPastedCopyLeavesTheOriginalsFlagsAlone) {
   set_nodes({"1:1/1", "1:1/2", "1:1/3"});
+  std::strcpy(tosser_cfg.nodecfgs[0].password, "PW");  // flags are kept only with a password
   tosser_cfg.nodecfgs[0].flags = {{"A"}, {"B"}};
   keys({f5, down, down, f6});
   h.key(enter);        // Node Options of the copy
@@ -288,6 +289,7 @@ TEST_F(NodesMenu, FlagsAreInsertedBeforeTheBar) {
       {{}, {"A", "B", "C", "NEW"}},  // opens on the blank slot: position 5 is past three flags
   };
   set_nodes({"1:1/1"});
+  std::strcpy(tosser_cfg.nodecfgs[0].password, "PW");
   for (const flag_case& c : cases) {
     option_cursor = 0;
     tosser_cfg.nodecfgs[0].flags = {{"A"}, {"B"}, {"C"}};
@@ -305,6 +307,7 @@ TEST_F(NodesMenu, FlagsAreInsertedBeforeTheBar) {
 
 TEST_F(NodesMenu, TheFlagListOpensOnTheSixthFlagAndEditsOrDeletesFlags) {
   set_nodes({"1:1/1"});
+  std::strcpy(tosser_cfg.nodecfgs[0].password, "PW");
   tosser_cfg.nodecfgs[0].flags = {{"F0"}, {"F1"}, {"F2"}, {"F3"}, {"F4"}, {"F5"}, {"F6"}};
   h.key(enter);
   downs(5);
@@ -313,11 +316,17 @@ TEST_F(NodesMenu, TheFlagListOpensOnTheSixthFlagAndEditsOrDeletesFlags) {
   enter_text("x");
   h.key(enter).key(esc);  // edit F5 again, cancelled: kept
   keys({down, del});    // F6 deleted
-  keys({home, enter, del, enter});  // F0 emptied by an accepted empty entry
-  keys({down, del});    // F1 still reachable after the empty flag
+  keys({home, enter, del, enter});  // F0 emptied: refused, the file keeps no empty flag
+  h.then([&] {
+    bool shown = false;
+    for (int row = 0; row < 25; ++row) shown = shown || h.row_text(row).find("A flag cannot be empty.") != std::string::npos;
+    EXPECT_TRUE(shown);
+  });
+  keys({enter, esc});   // the message, then the box that reopened
+  keys({down, del});    // F1
   keys({esc, esc, esc});
   node_table_menu();
-  EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[0].flags), (std::vector<std::string>{"", "F2", "F3", "F4", "X"}));
+  EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[0].flags), (std::vector<std::string>{"F0", "F2", "F3", "F4", "X"}));
   EXPECT_EQ(tosser_cfg.nodecfgs[0].numflags(), 5u);
 }
 

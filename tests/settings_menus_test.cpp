@@ -140,13 +140,16 @@ TEST_F(SettingsMenus, PathsAreTypedUpperCasedAndClearedBackToTheirPlaceholder) {
   std::strcpy(tosser_cfg.secure_inbound, "C:\\SECURE\\");
   h.key(enter).type("c:\\fido\\in").key(enter);           // Inbound
   h.key(down).key(enter).key(ctrl_x).key(enter);          // Secure Inbound cleared
-  h.key(down).key(enter).type("d:\\mail out").key(enter);  // a blank is kept as typed
+  h.key(down).key(enter).type("d:\\mail out").key(enter);  // a blank: the file would keep "D:\MAIL"
+  h.then([&] { EXPECT_NE(h.row_text(12).find("This value is one word in the file"), std::string::npos); });
+  h.key(enter);                                           // the message; the box is back holding the text
+  h.key(backspace).key(backspace).key(backspace).key(backspace).type("_out").key(enter);
   h.then([&] { EXPECT_NE(h.row_text(row_of("Secure Inbound")).find("None Specified"), std::string::npos); });
   h.key(esc);
   paths_menu();
   EXPECT_STREQ(tosser_cfg.inbound, "C:\\FIDO\\IN");
   EXPECT_STREQ(tosser_cfg.secure_inbound, "");
-  EXPECT_STREQ(tosser_cfg.outbound, "D:\\MAIL OUT");
+  EXPECT_STREQ(tosser_cfg.outbound, "D:\\MAIL_OUT");
 }
 
 TEST_F(SettingsMenus, APathLongerThanItsBoxSurvivesCancelAndEnter) {

@@ -26,6 +26,7 @@ struct table_editor {
   const char* stored;                                     // the new record's text after it
   void (*mark)(std::size_t k);                            // gives record k more than its text
   void (*expect_marked)(std::size_t k);                   // record k carries all of it
+  bool paste_keeps_text;                                  // F6 keeps the text the list shows (a node's address)
 };
 
 void PrintTo(const table_editor& editor, std::ostream* os) { *os << editor.name; }
@@ -81,6 +82,7 @@ const table_editor nodes{
       EXPECT_EQ(node.arctype, 3);
       EXPECT_EQ(flag_texts(node.flags), (std::vector<std::string>{"A", "B"}));
     },
+    true,
 };
 
 const table_editor archive_programs{
@@ -93,6 +95,7 @@ const table_editor archive_programs{
     "ZIP",
     [](std::size_t k) { std::strcpy(tosser_cfg.arcdefs[k].pack, "pkzip -a"); },
     [](std::size_t k) { EXPECT_STREQ(tosser_cfg.arcdefs[k].pack, "pkzip -a"); },
+    false,
 };
 
 const table_editor echo_lists{
@@ -115,6 +118,7 @@ const table_editor echo_lists{
       EXPECT_EQ(list.hub, (fido_addr{1, 2, 3, 0}));
       EXPECT_STREQ(list.password, "FWD");
     },
+    false,
 };
 
 // ---- the cases -------------------------------------------------------------------
@@ -187,20 +191,19 @@ TEST_P(TableMenu, DelCopyAndPasteActOnTheRecordUnderTheBar) {
       {"the blank slot of an empty table ignores Del, F5, F6 and Enter", "", {del, f5, f6, enter}, ""},
       {"F6 before any F5 changes nothing", "AB", {down, f6}, "AB"},
       {"F6 on the blank slot changes nothing", "AB", {f5, end, f6}, "AB"},
-      {"F5 then F6 copies the record", "ABC", {f5, down, down, f6}, "ABA"},
-      {"the clipboard outlives a Del of its record", "ABC", {f5, del, down, f6}, "BA"},
   };
   for (const table_case& c : cases) run_case(c);
 }
 
+// The clipboard outlives a Del of its record; F6 then copies every setting
+// (a node keeps its own address).
 TEST_P(TableMenu, PasteGivesAFullCopyOfTheRecord) {
   GetParam().fill(records("ABC"));
   GetParam().mark(0);
-  keys({f5, down, down, f6, esc});
+  keys({f5, del, down, f6, esc});
   GetParam().run();
-  EXPECT_EQ(GetParam().texts(), records("ABA"));
-  GetParam().expect_marked(2);
-  GetParam().expect_marked(0);
+  EXPECT_EQ(GetParam().texts(), records(GetParam().paste_keeps_text ? "BC" : "BA"));
+  GetParam().expect_marked(1);
 }
 
 TEST_P(TableMenu, AFailedGrowthEndsTheProgramWithItsMessage) {
