@@ -36,10 +36,12 @@ bool line_reader::next(std::string& piece) {
       note_finding(finding_kind::long_line, "line of %zu characters: the reader takes %zu at a time, the rest as lines of their own",
                    len, MAX_LINE);
     if (line_.empty()) {
+      continued_ = false;
       piece.clear();  // an empty line is still a line
       return true;
     }
   }
+  continued_ = pos_ > 0;
   piece.assign(line_, pos_, MAX_LINE);
   pos_ += piece.size();
   return true;
@@ -244,16 +246,31 @@ void apply_keyword(const keyword& k, const char* args, line_reader& lines) {
 
 constexpr std::size_t keyword_max = 25;
 
+// Lines whose words may hold a password: --check quotes nothing of them,
+// so that its report can be shown or passed on without giving one away.
+bool may_hold_password(const char* line) {
+  line = skip_blanks(line);
+  for (const char* keyword : {"PKTPWD", "AREAFIX", "ECHOLIST"}) {
+    const std::size_t n = std::strlen(keyword);
+    if (same_text_n(line, keyword, n) && !is_word_char(line[n])) return true;
+  }
+  return false;
+}
+
 // Anything but blanks after the first tab of a line is cut off with it.
-void note_after_tab(const char* line) {
+void note_after_tab(const char* line, bool secret) {
   const char* tab = std::strchr(line, '\t');
-  if (tab && *skip_blanks(tab) != '\0')
+  if (!tab || *skip_blanks(tab) == '\0') return;
+  if (secret)
+    note_finding(finding_kind::ignored, "text after a tab is ignored");
+  else
     note_finding(finding_kind::ignored, "text after a tab is ignored: \"%.60s\"", skip_blanks(tab));
 }
 
 void read_line(std::string& piece, line_reader& lines) {
   char* line = piece.data();  // a NUL inside the line ends it, as in any C string
-  if (cfg_findings) note_after_tab(line);
+  const bool secret = cfg_findings && may_hold_password(lines.whole_line().c_str());
+  if (cfg_findings) note_after_tab(line, secret);
   vuko_trim(line);
   while (is_blank(*line)) ++line;
   if (*line == ';') return note_finding(finding_kind::comment, "comment");
@@ -269,7 +286,10 @@ void read_line(std::string& piece, line_reader& lines) {
   const char* args = next_word(line);
   for (const keyword& k : keywords)
     if (std::strcmp(k.name, name) == 0) return apply_keyword(k, args, lines);
-  note_finding(finding_kind::unknown, "unknown keyword %.60s", name);
+  if (secret && lines.continued())
+    note_finding(finding_kind::unknown, "the text past the first 255 characters is read as an unknown keyword");
+  else
+    note_finding(finding_kind::unknown, "unknown keyword %.60s", name);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Node records while the file is read: finding or adding a node by its exact
 // address, and the keywords that set a node's fields.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -74,6 +75,9 @@ std::size_t find_exact(const fido_addr& addr) {
 
 nodecfg& node_at(const char* word) { return tosser_cfg.nodecfgs[add_nodecfg(read_addr(word))]; }
 
+// The length of the address word that starts `p`, for "%.*s", at most 60.
+int address_shown(const char* p) { return static_cast<int>(std::min<std::size_t>(word_length(p), 60)); }
+
 }  // namespace
 
 fido_addr read_addr(const char* word) {
@@ -141,7 +145,7 @@ void read_pktpwd(const char* args) {
   const char* pwd = next_word(args);
   std::size_t n = std::strlen(pwd);
   if (n > 8) {
-    note_finding(finding_kind::cut, "packet password \"%.60s\" is cut to 8 characters", pwd);
+    note_finding(finding_kind::cut, "the packet password of %.*s is cut to 8 characters", address_shown(args), args);
     n = 8;
   }
   std::memcpy(node.pktpwd, pwd, n);
@@ -180,7 +184,8 @@ void read_areafix(const char* args) {
   std::vector<areafix_flag>().swap(node.flags);
   const char* p = next_word(args);
   copy_word(node.password, p, 25);
-  note_cut("Areafix password", p, 25);
+  if (cfg_findings && word_length(p) > 25)
+    note_finding(finding_kind::cut, "the Areafix password of %.*s is cut to 25 characters", address_shown(args), args);
   if (*p == '\0') note_finding(finding_kind::lost, "AREAFIX without a password is not written by a save");
   if (*p == '\0') return;
   for (p = next_word(p); *p != '\0'; p = next_word(p))

@@ -122,7 +122,7 @@ void read_echolist(const char* args) {
     }
     if (forward && *p != '\0') {
       copy_word(list.password, p, 71);
-      note_cut("forward password", p, 71);
+      if (cfg_findings && word_length(p) > 71) note_finding(finding_kind::cut, "the forward password is cut to 71 characters");
       p = next_word(p);
     }
     if (forward && list.password[0] == '\0')

@@ -18,6 +18,9 @@ class line_reader {
   line_reader(const line_reader&) = delete;
   line_reader& operator=(const line_reader&) = delete;
   bool next(std::string& piece);  // false at the end of the file or on a read error
+  // The piece last given is the rest of a line longer than the reader takes.
+  bool continued() const { return continued_; }
+  const std::string& whole_line() const { return line_; }
 
  private:
   std::FILE* in_;
@@ -26,6 +29,7 @@ class line_reader {
   std::string line_;
   std::size_t pos_ = 0;
   std::size_t number_ = 0;  // of the line last read, from 1
+  bool continued_ = false;
 };
 
 // Words are runs of characters above 32; codes 1 to 32 separate them.

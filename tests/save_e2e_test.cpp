@@ -336,7 +336,7 @@ TEST(E2eCheck, EveryKindOfFindingWithItsLineNumber) {
       "line 6: INBOUND: \"EXTRA\" is ignored\n"
       "line 7: unknown keyword NEWER_TOSSER_SETTING\n"
       "line 8: address \"2:250/100.0\" is read as 2:250/100\n"
-      "line 9: packet password \"TOOLONGPASSWORD\" is cut to 8 characters\n"
+      "line 9: the packet password of 2:250/100 is cut to 8 characters\n"
       "line 10: flag ab adds nothing: flag AB is held\n"
       "line 10: flag ABCDEF adds nothing: flag AB is held\n"
       "line 12: comment\n"
