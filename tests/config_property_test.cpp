@@ -1,6 +1,8 @@
-// What the menus hold is what the file keeps: from an empty file or the
-// sample, random editor actions (each checked as a menu checks it, and
-// skipped when refused), then a save and a new read must give the same
+// What the menus hold is what the file keeps: from an empty file, the
+// sample or a file of odd addresses, random editor actions made through the
+// functions the menus call (the table engine's Ins, Del, F5 and F6 with each
+// table's hooks, and the record menus' edits with their refusals; a refused
+// action changes nothing), then a save and a new read must give the same
 // settings, field by field. Seeds are fixed; a failing case is cut down to
 // the fewest actions that still fail and left as a small file.
 //
@@ -19,6 +21,8 @@
 #include "config/refusals.h"
 #include "config/config.h"
 #include "config/config_internal.h"
+#include "editor/record_edits.h"
+#include "editor/table_ops.h"
 #include "tests/support/config_compare.h"
 #include "tests/support/scratch_files.h"
 
@@ -89,30 +93,10 @@ std::string address_text(rng_t& rng) {
   }
 }
 
-fido_addr typed_address(rng_t& rng) {
-  fido_addr a{};
-  const std::string text = address_text(rng);
-  EXPECT_EQ(address_text_refusal(text.c_str(), a), "") << text;
-  return a;
-}
-
-// Addresses as a file can give them, with parts set below an ALL.
-fido_addr any_address(rng_t& rng) {
-  if (chance(rng, 85)) return typed_address(rng);
-  const char* forms[] = {"ALL:2/3", "1:ALL/7", "1:2/ALL.5", "all:all/3.4", "3:ALL/ALL"};
-  return parse_addr(forms[pick(rng, 5)]);
-}
-
-areafix_flag flag(rng_t& rng) {
-  areafix_flag f{};
-  set_text(f.text, word(rng, 4));
-  return f;
-}
-
 // ---- editor actions -------------------------------------------------------------
-// Each acts on tosser_cfg as a menu does: it picks values, checks the changed
-// record with the checks the menus call, and stores it only when they let it
-// through. Records are changed through a copy, so a refusal changes nothing.
+// Each makes one menu action through the function the menu calls, with
+// generated values where the user would type; the function refuses what
+// the file could not keep, and a refusal leaves everything as it was.
 
 template <typename T>
 std::size_t any_index(rng_t& rng, const std::vector<T>& table) {
@@ -123,17 +107,34 @@ std::size_t insert_position(rng_t& rng, const std::vector<T>& table) {
   return static_cast<std::size_t>(pick(rng, static_cast<int>(table.size()) + 1));
 }
 
-void edit_flags(rng_t& rng, std::vector<areafix_flag>& flags) {
+// Ins, Del, F5 and F6 in a table's list, the bar anywhere (the blank slot too).
+template <typename T>
+void list_action(rng_t& rng, const table_description<T>& table, const std::string& typed) {
+  const std::size_t at = insert_position(rng, table.records);
+  switch (pick(rng, 5)) {
+    case 0: case 1: insert_new_record(table, at, typed.c_str()); break;
+    case 2: remove_record(table, at); break;
+    case 3: if (table.clipboard) copy_to_clipboard(table.records, at, *table.clipboard); break;
+    default: paste_record(table, at); break;
+  }
+}
+
+const flag_list_texts flag_texts_for_test{"Flags", "Flag", nullptr, nullptr};
+
+std::string flag_text(rng_t& rng) { return chance(rng, 5) ? (chance(rng, 50) ? "" : "A B") : word(rng, 4); }
+
+// The flag list of a node or an echo list: Ins, Del and Enter on a flag,
+// or many flags typed one after another.
+void edit_flags(rng_t& rng, std::vector<areafix_flag>& flags, const flags_check& refuse) {
+  const table_description<areafix_flag> table = flag_table(flags, flag_texts_for_test, refuse);
   switch (pick(rng, 4)) {
-    case 0: flags.insert(flags.begin() + static_cast<long>(insert_position(rng, flags)), flag(rng)); break;
-    case 1:
-      if (!flags.empty()) flags.erase(flags.begin() + static_cast<long>(any_index(rng, flags)));
-      break;
+    case 0: insert_new_record(table, insert_position(rng, flags), flag_text(rng).c_str()); break;
+    case 1: remove_record(table, insert_position(rng, flags)); break;
     case 2:
-      if (!flags.empty()) flags[any_index(rng, flags)] = flag(rng);
+      if (!flags.empty()) set_flag(flags, any_index(rng, flags), flag_text(rng).c_str(), refuse);
       break;
-    default:  // a long list, up to what one line holds
-      for (int n = 10 + pick(rng, 60); n > 0; --n) flags.push_back(flag(rng));
+    default:  // a long list, up to what one line holds and past it
+      for (int n = 10 + pick(rng, 60); n > 0; --n) insert_new_record(table, flags.size(), word(rng, 4).c_str());
       break;
   }
 }
@@ -169,144 +170,119 @@ void main_menu_values(rng_t& rng) {
   }
 }
 
+// The Paths menu's boxes refuse a blank (one_word_refusal) and store the rest.
 void paths(rng_t& rng) {
   tosser_config& c = tosser_cfg;
-  tosser_config changed = c;
   struct {
     char* field;
     std::size_t size;
-  } fields[] = {{changed.inbound, sizeof changed.inbound},     {changed.secure_inbound, sizeof changed.secure_inbound},
-                {changed.outbound, sizeof changed.outbound},   {changed.areafile, sizeof changed.areafile},
-                {changed.logfile, sizeof changed.logfile}};
+  } fields[] = {{c.inbound, sizeof c.inbound},   {c.secure_inbound, sizeof c.secure_inbound},
+                {c.outbound, sizeof c.outbound}, {c.areafile, sizeof c.areafile},
+                {c.logfile, sizeof c.logfile}};
   auto& f = fields[pick(rng, 5)];
   const std::string value = chance(rng, 10) ? phrase(rng, 50) : word_or_empty(rng, 80);
-  std::snprintf(f.field, f.size, "%s", value.c_str());
-  if (settings_refusal(changed).empty()) c = std::move(changed);
+  if (one_word_refusal(value.c_str()).empty()) std::snprintf(f.field, f.size, "%s", value.c_str());
+}
+
+// Names that clash with each other or with NONE come up often.
+std::string packer_name(rng_t& rng) {
+  static const char* names[] = {"ZIP", "ZIPX", "Z", "ARJ", "ARJ2", "LHA", "RAR", "N", "NO", "NONE", "NONEX", "", "MY ZIP"};
+  return chance(rng, 60) ? std::string(names[pick(rng, 13)]) : word(rng, 25);
 }
 
 void archive_programs(rng_t& rng) {
   auto& programs = tosser_cfg.arcdefs;
-  // Names that clash with each other or with NONE come up often.
-  static const char* names[] = {"ZIP", "ZIPX", "Z", "ARJ", "ARJ2", "LHA", "RAR", "N", "NO", "NONE", "NONEX", "", "MY ZIP"};
-  const auto any_name = [&] { return chance(rng, 60) ? std::string(names[pick(rng, 13)]) : word(rng, 25); };
-  const int what = pick(rng, 6);
-  if (what == 0 || programs.empty()) {
-    arcdef program{};
-    set_text(program.name, any_name());
-    if (packer_refusal(programs, program, NOT_IN_TABLE).empty())
-      programs.insert(programs.begin() + static_cast<long>(insert_position(rng, programs)), program);
-    return;
-  }
+  if (programs.empty() || chance(rng, 40)) return list_action(rng, archive_program_table(), packer_name(rng));
   const std::size_t k = any_index(rng, programs);
-  if (what == 1) {
-    programs.erase(programs.begin() + static_cast<long>(k));  // nodes keep their index
-    return;
+  arcdef& program = programs[k];
+  const std::string command = chance(rng, 10) ? " " + phrase(rng, 60) : (chance(rng, 20) ? "" : phrase(rng, 80));
+  switch (pick(rng, 5)) {
+    case 0: set_packer_name(program, k, packer_name(rng).c_str()); break;
+    case 1: set_hex_id(program, (chance(rng, 10) ? phrase(rng, 25) : word_or_empty(rng, 25)).c_str()); break;
+    case 2: program.offset = static_cast<std::uint16_t>(chance(rng, 50) ? pick(rng, 8) : pick(rng, 65536)); break;
+    case 3: set_pack_command(program, command.c_str()); break;
+    default: set_unpack_command(program, command.c_str()); break;
   }
-  arcdef program = programs[k];
-  switch (what) {
-    case 2: set_text(program.name, any_name()); break;
-    case 3: set_text(program.hexid, chance(rng, 10) ? phrase(rng, 25) : word_or_empty(rng, 25)); break;
-    case 4: program.offset = static_cast<std::uint16_t>(chance(rng, 50) ? pick(rng, 8) : pick(rng, 65536)); break;
-    default:
-      set_text(chance(rng, 50) ? program.pack : program.unpack,
-               chance(rng, 10) ? " " + phrase(rng, 60) : (chance(rng, 20) ? "" : phrase(rng, 80)));
-      break;
-  }
-  if (packer_refusal(programs, program, k).empty()) programs[k] = program;
 }
 
-void set_node_field(rng_t& rng, nodecfg& node) {
+// What a user types in an address box: mostly complete addresses, some
+// half typed or out of range, some already in the table.
+std::string typed_address_text(rng_t& rng) {
+  static const char* faulty[] = {"foo", "99999:1/1", "1:2", "1:2/", "ALL:2/3", "1:2/ALL.5", "0:1/1", "1:2/3 4"};
+  if (chance(rng, 10)) return faulty[pick(rng, 8)];
+  if (chance(rng, 10) && !tosser_cfg.nodecfgs.empty())
+    return format_addr(tosser_cfg.nodecfgs[any_index(rng, tosser_cfg.nodecfgs)].addr);
+  return address_text(rng);
+}
+
+void set_node_field(rng_t& rng, nodecfg& node, std::size_t k) {
   switch (pick(rng, 9)) {
-    case 0: node.addr = any_address(rng); break;
-    case 1: node.route = chance(rng, 20) ? fido_addr{} : any_address(rng); break;
-    case 2: {
+    case 0: set_node_address(node, k, typed_address_text(rng).c_str()); break;
+    case 1: set_route(node, typed_address_text(rng).c_str()); break;
+    case 2: {  // the Archive Type picker: a program, or None
       const int programs = static_cast<int>(tosser_cfg.arcdefs.size());
-      const int choice = pick(rng, programs + 2);
-      node.arctype = static_cast<std::uint16_t>(choice < programs ? choice : choice == programs ? ARCTYPE_NONE : 40);
+      const int choice = pick(rng, programs + 1);
+      node.arctype = static_cast<std::uint16_t>(choice < programs ? choice : ARCTYPE_NONE);
       break;
     }
     case 3: node.pkttype = static_cast<std::uint16_t>(pick(rng, 3)); break;
     case 4: node.attr ^= static_cast<std::uint16_t>(1u << pick(rng, 5)); break;
-    case 5: set_text(node.password, chance(rng, 10) ? phrase(rng, 25) : word_or_empty(rng, 25)); break;
-    case 6: set_text(node.pktpwd, chance(rng, 20) ? std::string() : phrase(rng, 8)); break;
-    default: edit_flags(rng, node.flags); break;
+    case 5: set_areafix_password(node, (chance(rng, 10) ? phrase(rng, 25) : word_or_empty(rng, 25)).c_str()); break;
+    case 6: set_packet_password(node, (chance(rng, 20) ? std::string() : phrase(rng, 8)).c_str()); break;
+    default:
+      edit_flags(rng, node.flags, [&node](const std::vector<areafix_flag>& f) { return areafix_flags_change_refusal(node, f); });
+      break;
   }
 }
 
 void nodes(rng_t& rng) {
   auto& table = tosser_cfg.nodecfgs;
-  const int what = pick(rng, 10);
-  if (what == 0 || table.empty()) {
-    nodecfg node{};
-    node.addr = typed_address(rng);
-    if (address_in_use_refusal(table, node.addr, NOT_IN_TABLE).empty())
-      table.insert(table.begin() + static_cast<long>(insert_position(rng, table)), node);
-    return;
-  }
+  if (table.empty() || chance(rng, 30)) return list_action(rng, node_table(), typed_address_text(rng));
   const std::size_t k = any_index(rng, table);
-  if (what == 1) {
-    table.erase(table.begin() + static_cast<long>(k));
-    return;
-  }
-  nodecfg node = table[k];
-  if (what == 2) {
-    node = table[any_index(rng, table)];  // every setting of another node, the address kept
-    node.addr = table[k].addr;
-  } else {
-    set_node_field(rng, node);
-  }
-  if (node_refusal(table, node, k).empty()) table[k] = std::move(node);
+  set_node_field(rng, table[k], k);
 }
 
 // Many nodes at once: the lines that list addresses grow past one line.
 void many_nodes(rng_t& rng) {
+  const table_description<nodecfg> table = node_table();
   for (int n = 20 + pick(rng, 60); n > 0; --n) {
-    nodecfg node{};
-    node.addr = {static_cast<std::uint16_t>(60000 + pick(rng, 5)), 65000, static_cast<std::uint16_t>(pick(rng, 65000)),
-                 static_cast<std::uint16_t>(pick(rng, 3) * 30000)};
+    const fido_addr addr = {static_cast<std::uint16_t>(60000 + pick(rng, 5)), 65000,
+                            static_cast<std::uint16_t>(pick(rng, 65000)), static_cast<std::uint16_t>(pick(rng, 3) * 30000)};
+    const std::size_t at = table.records.size();
+    if (!insert_new_record(table, at, format_addr(addr)).empty() || table.records.size() == at) continue;
+    nodecfg& node = table.records[at];
     node.attr = static_cast<std::uint16_t>(pick(rng, 32));
     node.arctype = static_cast<std::uint16_t>(pick(rng, 2) ? 0 : ARCTYPE_NONE);
-    node.route = {2, 3, static_cast<std::uint16_t>(pick(rng, 3)), 0};
-    if (address_in_use_refusal(tosser_cfg.nodecfgs, node.addr, NOT_IN_TABLE).empty())
-      tosser_cfg.nodecfgs.push_back(node);
+    set_route(node, ("2:3/" + std::to_string(pick(rng, 3) + 1)).c_str());
   }
 }
 
 void set_echolist_field(rng_t& rng, echolist& list) {
   switch (pick(rng, 5)) {
-    case 0: set_text(list.path, chance(rng, 5) ? "HUB" : chance(rng, 10) ? phrase(rng, 50) : word_or_empty(rng, 128)); break;
-    case 1: list.hub = chance(rng, 25) ? fido_addr{} : any_address(rng); break;
-    case 2: set_text(list.password, chance(rng, 10) ? phrase(rng, 25) : word_or_empty(rng, 71)); break;
-    case 3:  // Forward Requests: on asks for a password, off clears it
-      if (list.misc & NOFWD)
-        set_text(list.password, word(rng, 25));
-      else
-        list.password[0] = '\0';
+    case 0:
+      set_echo_list_path(list, (chance(rng, 5) ? std::string("HUB") : chance(rng, 10) ? phrase(rng, 50) : word_or_empty(rng, 128)).c_str());
       break;
-    default: edit_flags(rng, list.flags); break;
+    case 1: set_hub(list, (chance(rng, 25) ? std::string() : typed_address_text(rng)).c_str()); break;
+    case 2: set_forward_password(list, (chance(rng, 10) ? phrase(rng, 25) : word_or_empty(rng, 71)).c_str()); break;
+    case 3:  // Forward Requests: off clears the password, on asks for one
+      if (list.password[0])
+        stop_forwarding(list);
+      else
+        set_forward_password(list, word(rng, 25).c_str());
+      break;
+    default:
+      edit_flags(rng, list.flags, [&list](const std::vector<areafix_flag>& f) { return echo_list_flags_change_refusal(list, f); });
+      break;
   }
-  set_forwarding_by_password(list);
 }
 
 void echo_lists(rng_t& rng) {
   auto& table = tosser_cfg.echolists;
-  const int what = pick(rng, 8);
-  if (what == 0 || table.empty()) {
-    echolist list{};
-    set_text(list.path, word(rng, 50));
-    set_forwarding_by_password(list);
-    if (echolist_refusal(list).empty())
-      table.insert(table.begin() + static_cast<long>(insert_position(rng, table)), list);
-    return;
+  if (table.empty() || chance(rng, 30)) {
+    const std::string path = chance(rng, 5) ? std::string("forward") : chance(rng, 5) ? phrase(rng, 50) : word(rng, 50);
+    return list_action(rng, echo_list_table(), path);
   }
-  const std::size_t k = any_index(rng, table);
-  if (what == 1) {
-    table.erase(table.begin() + static_cast<long>(k));
-    return;
-  }
-  echolist list = what == 2 ? table[any_index(rng, table)] : table[k];  // F6 copies the whole list
-  if (what != 2) set_echolist_field(rng, list);
-  if (echolist_refusal(list).empty()) table[k] = std::move(list);
+  set_echolist_field(rng, table[any_index(rng, table)]);
 }
 
 struct operation {
@@ -337,23 +313,40 @@ const operation& any_operation(rng_t& rng) {
 // The actions of a case: each with its own seed, so that leaving some out
 // while a failure is cut down does not change the others.
 struct case_plan {
-  bool from_sample;
+  int start;  // 0 an empty file, 1 the sample, 2 the odd file
   std::vector<std::uint32_t> steps;
 };
 
 case_plan plan_for(std::uint32_t seed) {
   rng_t rng(seed);
-  case_plan plan{chance(rng, 50), {}};
+  case_plan plan{pick(rng, 3), {}};
   for (int n = 1 + pick(rng, 60); n > 0; --n) plan.steps.push_back(static_cast<std::uint32_t>(rng()));
   return plan;
 }
 
-void start_from(bool sample) {
-  cfgtest::read_cfg_text(sample ? e2e::read_file(KELPSET_SOURCE_DIR "/examples/KELPMAIL.CFG") : std::string());
+// Addresses with parts below an ALL and lists in every forwarding state, as
+// only a file can give them.
+constexpr const char* odd_file =
+    "HOLD ALL:2/3 1:ALL/7 1:2/ALL.5 3:ALL/ALL 2:3/4.ALL\n"
+    "AREAFIX 1:2/ALL.5 PW A B\n"
+    "ECHOLIST HUB 1:2/1 C:\\HUB.NA X\n"
+    "ECHOLIST FORWARD 1:2/1 SECRET C:\\FWD.NA Y\n"
+    "ECHOLIST C:\\PLAIN.NA\n"
+    "PACKER ZIP 0 504B\n  PACK pkzip -a\n  UNPACK pkunzip\nEND\n"
+    "USEPACKER ZIP ALL:2/3\n";
+
+const char* const start_names[] = {"an empty file", "the sample", "the odd file"};
+
+void start_from(int start) {
+  node_clipboard.reset();
+  arcdef_clipboard.reset();
+  echolist_clipboard.reset();
+  const char* texts[] = {"", nullptr, odd_file};
+  cfgtest::read_cfg_text(start == 1 ? e2e::read_file(KELPSET_SOURCE_DIR "/examples/KELPMAIL.CFG") : texts[start]);
 }
 
 void run_plan(const case_plan& plan) {
-  start_from(plan.from_sample);
+  start_from(plan.start);
   for (std::uint32_t step : plan.steps) {
     rng_t rng(step);
     any_operation(rng).apply(rng);
@@ -402,7 +395,7 @@ TEST(SaveAndReadBack, EveryRecordTheMenusCanMakeReadsBackAsHeld) {
     const std::string file = "property-failure-" + std::to_string(seed) + ".cfg";
     std::ofstream(file, std::ios::binary) << failed.text;
     ADD_FAILURE() << "seed " << seed << " (" << small.steps.size() << " of " << plan.steps.size()
-                  << " actions, starting from " << (small.from_sample ? "the sample" : "an empty file")
+                  << " actions, starting from " << start_names[small.start]
                   << "): the saved file, also in " << file << ":\n"
                   << failed.text << "differs when read back in:\n"
                   << failed.differences;
