@@ -186,6 +186,19 @@ void frame_writer::forget() {
   shape_ = -1;
 }
 
+void frame_writer::notice(const std::vector<std::string>& lines, std::string& out) {
+  forget();
+  out += caps_.sgr0 + caps_.clear + caps_.civis;
+  const int count = static_cast<int>(lines.size());
+  const int top = std::max(0, (caps_.lines - count) / 2);
+  for (int i = 0; i < count && top + i < caps_.lines; ++i) {
+    // Short of the last column, so that no terminal scrolls or wraps.
+    const std::string text = lines[static_cast<std::size_t>(i)].substr(0, static_cast<std::size_t>(std::max(caps_.cols - 1, 0)));
+    const int col = std::max(0, (caps_.cols - static_cast<int>(text.size())) / 2);
+    out += expand(caps_.cup, top + i, col) + text;
+  }
+}
+
 // ---- attributes --------------------------------------------------------------
 
 // Colour: bright foregrounds as colours 8-15 where the terminal has 16, else

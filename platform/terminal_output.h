@@ -50,6 +50,9 @@ class frame_writer {
   // Appends to `out` what makes the terminal show `looks` (rows x 80 cells)
   // and the cursor (shape as platform.h names them, 1-based place).
   void frame(const std::vector<cell_look>& looks, int rows, int cursor_shape, int cx, int cy, std::string& out);
+  // Appends a notice in place of the screen: the lines centred on a cleared
+  // terminal, the cursor hidden. The next frame starts afresh.
+  void notice(const std::vector<std::string>& lines, std::string& out);
   void bell(std::string& out) const { out += caps_.bel.empty() ? std::string("\a") : caps_.bel; }
 
  private:

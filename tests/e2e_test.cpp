@@ -358,21 +358,20 @@ TEST(E2eCommandLine, ControlAndNodeDirectoriesFromTheEnvironment) {
   }
 }
 
-TEST(E2eScreenSize, FiftyRowsRunAndSixtyAreRefused) {
+// Up to 50 rows the screen has the terminal's rows; a taller terminal shows
+// a 50-row screen in its top rows and leaves the rest blank.
+TEST(E2eScreenSize, FiftyRowsRunAndTallerTerminalsShowFiftyAtTheTop) {
   scratch_dir dir;
   const std::string cfg = dir / "KELPMAIL.CFG";
   write_file(cfg, fixture);
-  {
-    terminal_session s(kelpset_options({cfg}, {}, 50));
+  for (int rows : {50, 60}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    terminal_session s(kelpset_options({cfg}, {}, rows));
     ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
     EXPECT_TRUE(s.wait_for_text_at(4, 50, "F1 Help  ESC Exit")) << s.screen_text();
+    for (int row = 51; row <= rows; ++row) EXPECT_EQ(s.screen_lines()[static_cast<std::size_t>(row - 1)], "") << row;
     leave_without_saving(s);
   }
-  terminal_session s(kelpset_options({cfg}, {}, 60));
-  const session_end end = s.wait_exit();
-  ASSERT_TRUE(end.exited);
-  EXPECT_EQ(end.status, 1);
-  EXPECT_TRUE(s.screen_contains("VUKO: Can't operate in video modes beyond 80x50")) << s.screen_text();
   EXPECT_EQ(read_file(cfg), fixture);
 }
 

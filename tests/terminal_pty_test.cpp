@@ -250,7 +250,7 @@ TEST(TerminalPty, TooSmallTerminalIsRefusedWithStatusOne) {
 
 TEST(TerminalPty, RowCountIsTheTerminalsAndNoColorGivesBlackAndWhite) {
   probe_run tall(80, 60);
-  EXPECT_TRUE(tall.wait_for_log("rows 60 mode 3"));
+  EXPECT_TRUE(tall.wait_for_log("rows 50 mode 3"));  // a PC screen at most, in the top rows
   probe_run no_colour(80, 25, {"NO_COLOR=1"});
   EXPECT_TRUE(no_colour.wait_for_log("mode 2 "));
   probe_run no_colours_at_all(80, 25, {"TERM=vt100"});
