@@ -40,7 +40,7 @@ bool find_cfg_path(int argc, char** argv, std::string& path) {
 // The two options every Linux command answers; any other argument is the
 // configuration file, as it always was.
 bool answer_option(const char* arg) {
-  if (std::strcmp(arg, "--help") == 0) {
+  if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
     std::printf(
         "usage: kelpset [cfg_file]\n\n"
         "Full-screen editor for the Kelpmail echomail tosser's KELPMAIL.CFG.\n"
@@ -50,8 +50,8 @@ bool answer_option(const char* arg) {
         "file safely: the new text replaces the old only once it is on disk.\n\n"
         "Keys: arrows, Home, End and letters move; Enter chooses; Esc goes back;\n"
         "F1 shows help; Ins, Del, F5 and F6 add, delete, copy and paste table items.\n\n"
-        "  --help     show this text and exit\n"
-        "  --version  show the version and exit\n");
+        "  -h, --help  show this text and exit\n"
+        "  --version   show the version and exit\n");
     return true;
   }
   if (std::strcmp(arg, "--version") == 0) {
@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
   if (!find_cfg_path(argc, argv, path)) {
     std::fputs("usage: kelpset [cfg_file]\n", stdout);
     std::fflush(stdout);
+    std::fputs("kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n", stderr);
     plat::exit_program(1);
   }
   for (char& c : path)

@@ -262,6 +262,7 @@ TEST(E2eCommandLine, UsageHelpAndVersionWithTheirStatuses) {
   const row rows[] = {
       {{}, 1, "usage: kelpset [cfg_file]\n"},
       {{"--help"}, 0, "usage: kelpset [cfg_file]\n"},
+      {{"-h"}, 0, "usage: kelpset [cfg_file]\n"},
       {{"--version"}, 0, "kelpset 1.20\n"},
   };
   for (const row& r : rows) {
@@ -274,9 +275,14 @@ TEST(E2eCommandLine, UsageHelpAndVersionWithTheirStatuses) {
     EXPECT_EQ(end.status, r.status);
     EXPECT_EQ(end.stdout_text.rfind(r.stdout_start, 0), 0u) << end.stdout_text;
     EXPECT_EQ(s.transcript().find("\033[?1049h"), std::string::npos) << "the screen was taken over";
-    if (r.args.empty()) {  // the usage line alone, after the banner
+    if (r.args.empty()) {  // the usage line alone, after the banner and with where it looked
       EXPECT_EQ(end.stdout_text, r.stdout_start);
-      EXPECT_EQ(end.stderr_text, "\nKelpmail Configuration  Version 1.20\n\n");
+      EXPECT_EQ(end.stderr_text,
+                "\nKelpmail Configuration  Version 1.20\n\n"
+                "kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n");
+    }
+    if (r.args == std::vector<std::string>{"-h"}) {
+      EXPECT_NE(end.stdout_text.find("--version"), std::string::npos);
     }
   }
 }
