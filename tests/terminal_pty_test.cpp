@@ -147,6 +147,15 @@ struct probe_run {
     return s.str();
   }
 
+  // Waits for the first frame and the probe's start, lets the output settle
+  // and forgets it, so that what comes next is the answer to what the test does.
+  void settle() {
+    ASSERT_TRUE(wait_for_output("ESC "));
+    ASSERT_TRUE(wait_for_log("rows"));
+    read_some(300);
+    output.clear();
+  }
+
   bool wait_for_log(const std::string& text, int timeout_ms = 5000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (log().find(text) == std::string::npos) {
@@ -274,10 +283,7 @@ TEST(TerminalPty, AResizeRepaintsTheWholeScreen) {
 
 TEST(TerminalPty, AKeyThatChangesNothingSendsNothing) {
   probe_run run(80, 25);
-  ASSERT_TRUE(run.wait_for_output("ESC "));
-  ASSERT_TRUE(run.wait_for_log("rows"));
-  run.read_some(300);
-  run.output.clear();
+  run.settle();
   run.send("\033[B");
   ASSERT_TRUE(run.wait_for_log("key 5000\n"));
   run.read_some(300);
@@ -344,10 +350,7 @@ TEST(TerminalPty, KeysArriveAsBiosCodes) {
 
 TEST(TerminalPty, CtrlLSendsTheWholeScreenAgain) {
   probe_run run(80, 25);
-  ASSERT_TRUE(run.wait_for_output("ESC "));
-  ASSERT_TRUE(run.wait_for_log("rows"));
-  run.read_some(200);
-  run.output.clear();
+  run.settle();
   run.send("\x0c");
   EXPECT_TRUE(run.wait_for_output("ESC ")) << run.output;
   EXPECT_NE(run.output.find("\033[H\033[2J"), std::string::npos) << run.output;
