@@ -2,11 +2,31 @@
 // the menu of each group of settings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "vuko/vuko.h"
+
+// The program's version: the build's project version.
+constexpr const char* program_version = KELPSET_VERSION;
 
 constexpr int OPTION_BUFFERS = 300;
 constexpr int OPTION_BUFFER_SIZE = 75;
 constexpr int WORK_BUF_SIZE = 256;
+
+// Window modes that several menus share.
+// Centred both ways; the screen under the window is not saved.
+constexpr std::uint16_t CENTRED = LIST_CENTRE_X | LIST_CENTRE_Y;
+// Centred both ways; the screen under the window is saved and put back.
+constexpr std::uint16_t CENTRED_SAVED = CENTRED | LIST_SAVE;
+// A menu of settings (Paths, one record's menu): centred, and left dimmed
+// under the box or list it opens.
+constexpr std::uint16_t SETTINGS_MENU_MODE = LIST_DIM_SELECT | CENTRED;  // 0x001C
+// A table's list: backdrop, Ins, Del, F5, F6, the list left dimmed under
+// what opens from it, and a blank slot after the last record.
+constexpr std::uint16_t TABLE_LIST_MODE = LIST_BACKDROP | LIST_DIM_SELECT | LIST_INSERT | LIST_DIM_INSERT |
+                                          LIST_DELETE | LIST_DIM_DELETE | LIST_GET | LIST_PUT |
+                                          LIST_BLANK_LAST;  // 0xB1E5
 
 extern char work_buf[WORK_BUF_SIZE];
 // 300 item buffers of 75 bytes; one more null entry keeps the list ended
@@ -32,9 +52,13 @@ void save_prompt();
 void paths_menu();
 void log_options_menu();
 void toggle_options_menu();
-void nodes_menu();
-void archive_programs_menu();
-void echo_lists_menu();
+// The table editors: the table's list, and the menu of its record k.
+void node_table_menu();
+void node_record_menu(std::size_t k);
+void archive_program_table_menu();
+void archive_program_record_menu(std::size_t k);
+void echo_list_table_menu();
+void echo_list_record_menu(std::size_t k);
 
 // Item text helpers shared by the menus.
 void set_option(int index, const char* format, ...) __attribute__((format(printf, 2, 3)));

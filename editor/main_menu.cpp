@@ -24,8 +24,7 @@ constexpr const char* notify_help =
     "attempts. Setting this option to 0, disables this feature.\r\n";
 
 constexpr std::uint16_t main_menu_mode =
-    LIST_BACKDROP | LIST_DIM_SELECT | LIST_CENTRE_X | LIST_CENTRE_Y | LIST_DIM_ESC;  // 0x021D
-constexpr std::uint16_t centred = LIST_CENTRE_X | LIST_CENTRE_Y;
+    LIST_BACKDROP | LIST_DIM_SELECT | CENTRED | LIST_DIM_ESC;  // 0x021D
 constexpr int size_digits = 9;
 
 enum main_item {
@@ -59,14 +58,14 @@ void edit_size(std::uint32_t& size, const char* prompt, const char* help) {
   help_text = help;
   const int length = std::snprintf(work_buf, sizeof work_buf, "%lu", static_cast<unsigned long>(size));
   const int max_len = length > size_digits ? length : size_digits;
-  vuko_input(centred, 0, 0, prompt, work_buf, max_len, INPUT_EDIT | INPUT_NUMBER);
+  vuko_input(CENTRED, 0, 0, prompt, work_buf, max_len, INPUT_EDIT | INPUT_NUMBER);
   size = leading_number(work_buf);
 }
 
 void edit_notify() {
   help_text = notify_help;
   std::snprintf(work_buf, sizeof work_buf, "%u", tosser_cfg.notify);
-  vuko_input(centred, 0, 0, "Areafix Notification User Number", work_buf, 5, INPUT_EDIT | INPUT_NUMBER);
+  vuko_input(CENTRED, 0, 0, "Areafix Notification User Number", work_buf, 5, INPUT_EDIT | INPUT_NUMBER);
   tosser_cfg.notify = static_cast<std::uint16_t>(leading_number(work_buf));
 }
 
@@ -77,27 +76,17 @@ void act_on_main_item(int item) {
     case item_packet_size: edit_size(tosser_cfg.pktsize, "Maximum Packet Size", packet_size_help); break;
     case item_bundle_size: edit_size(tosser_cfg.arcsize, "Maximum Bundle Size", bundle_size_help); break;
     case item_notify: edit_notify(); break;
-    case item_nodes: nodes_menu(); break;
+    case item_nodes: node_table_menu(); break;
     case item_paths: paths_menu(); break;
     case item_log_options: log_options_menu(); break;
     case item_toggle_options: toggle_options_menu(); break;
-    case item_archive_programs: archive_programs_menu(); break;
-    case item_echo_lists: echo_lists_menu(); break;
+    case item_archive_programs: archive_program_table_menu(); break;
+    case item_echo_lists: echo_list_table_menu(); break;
     default: break;
   }
 }
 
 }  // namespace
-
-std::uint32_t leading_number(const char* text) {
-  while (*text == ' ' || *text == '\t') ++text;
-  std::uint64_t value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    value = value * 10 + static_cast<unsigned>(*text - '0');
-    if (value > 0xFFFFFFFFu) value = 0xFFFFFFFFu;  // saturate: a size never wraps to a small one
-  }
-  return static_cast<std::uint32_t>(value);
-}
 
 void main_menu() {
   for (;;) {

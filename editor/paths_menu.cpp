@@ -55,7 +55,7 @@ void build_path_items() {
 // the user actually changed the text.
 void edit_path(const path_item& p) {
   help_text = p.help;
-  edit_text_field(LIST_CENTRE_X | LIST_CENTRE_Y | LIST_SAVE, p.prompt, p.field, p.field_size, path_box_length,
+  edit_text_field(CENTRED_SAVED, p.prompt, p.field, p.field_size, path_box_length,
                   INPUT_EDIT | INPUT_UPPER);
 }
 
@@ -66,7 +66,7 @@ void paths_menu() {
   std::int16_t cursor = 0;
   for (;;) {
     build_path_items();
-    const int result = vuko_list(LIST_DIM_SELECT | LIST_CENTRE_X | LIST_CENTRE_Y, 0, 0, 60, &cursor, nullptr,
+    const int result = vuko_list(SETTINGS_MENU_MODE, 0, 0, 60, &cursor, nullptr,
                                  "Paths and Filenames", option_buffers);
     if (result == -1) return;
     if (result >= 0 && result < path_count) edit_path(path_items[result]);

@@ -8,10 +8,6 @@
 #include "platform/platform.h"
 #include "vuko/vuko.h"
 
-namespace {
-constexpr const char* version = "1.20";
-}  // namespace
-
 bool allocate_option_buffers() {
   static std::vector<std::array<char, OPTION_BUFFER_SIZE>> storage;
   try {
@@ -36,7 +32,7 @@ void run_editor() {
     leave_program(1);
   }
   vuko_init();
-  std::snprintf(work_buf, sizeof work_buf, "Kelpmail Configuration v%s", version);
+  std::snprintf(work_buf, sizeof work_buf, "Kelpmail Configuration v%s", program_version);
   vuko_title(work_buf);
   main_cursor = 0;
   main_menu();

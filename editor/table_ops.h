@@ -12,13 +12,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "vuko/vuko.h"
-
-// The mode of the three table lists: backdrop, Ins, Del, F5, F6, the list
-// left dimmed under what opens from it, and a blank slot after the last record.
-constexpr std::uint16_t TABLE_LIST_MODE = LIST_BACKDROP | LIST_DIM_SELECT | LIST_INSERT | LIST_DIM_INSERT |
-                                          LIST_DELETE | LIST_DIM_DELETE | LIST_GET | LIST_PUT |
-                                          LIST_BLANK_LAST;  // 0xB1E5
+#include "editor/editor.h"
 
 // Empty until F5 copies a record; F6 before that does nothing.
 extern std::optional<nodecfg> node_clipboard;
@@ -26,7 +20,8 @@ extern std::optional<arcdef> arcdef_clipboard;
 extern std::optional<echolist> echolist_clipboard;
 
 // "\nMemory Allocation Error\n" on the standard output and exit status 1 at
-// once: no key wait, the screen is left as it is.
+// once: no key wait; the screen is given back first, so the message stays
+// on the terminal.
 [[noreturn]] void memory_allocation_error();
 
 // When positive, counts down the table growths and copies; the one that
@@ -58,18 +53,6 @@ void copy_to_clipboard(const std::vector<T>& table, std::size_t k, std::optional
   try {
     check_editor_alloc();
     clipboard = table[k];
-  } catch (const std::bad_alloc&) {
-    memory_allocation_error();
-  }
-}
-
-// F6: record k becomes a copy of the clipboard with flags of its own.
-template <class T>
-void paste_from_clipboard(const std::optional<T>& clipboard, std::vector<T>& table, std::size_t k) {
-  if (!clipboard || k >= table.size()) return;
-  try {
-    check_editor_alloc();
-    table[k] = *clipboard;
   } catch (const std::bad_alloc&) {
     memory_allocation_error();
   }

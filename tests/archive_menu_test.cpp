@@ -1,5 +1,6 @@
-// The archive programs editor: the program list with Ins, Del, F5 and F6, a
-// program's menu, and the nodes' references that follow inserts and deletes.
+// The archive programs editor: a program's menu, and the nodes' references
+// that follow inserts and deletes. Ins, Del, F5 and F6 are tested with the
+// other tables in table_menu_test.cpp.
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -28,33 +29,6 @@ std::vector<std::string> program_names() {
   return out;
 }
 
-TEST_F(ArchiveMenu, InsAddsAProgramBeforeTheBarWithAnUpperCasedName) {
-  struct insert_case {
-    std::vector<std::string> start;
-    std::vector<std::uint16_t> moves;
-    std::vector<std::string> expected;
-  };
-  const insert_case cases[] = {
-      {{}, {}, {"ZIP"}},
-      {{"ARJ", "LHA"}, {home}, {"ZIP", "ARJ", "LHA"}},
-      {{"ARJ", "LHA"}, {end}, {"ARJ", "LHA", "ZIP"}},
-  };
-  for (const insert_case& c : cases) {
-    reset_tosser_cfg();
-    set_programs(c.start);
-    keys(c.moves);
-    h.key(ins);
-    enter_text("zip");
-    h.key(esc);
-    archive_programs_menu();
-    EXPECT_EQ(program_names(), c.expected);
-  }
-  // A cancelled or empty name adds nothing.
-  keys({ins, esc, ins, enter, esc});
-  archive_programs_menu();
-  EXPECT_EQ(program_names(), (std::vector<std::string>{"ARJ", "LHA", "ZIP"}));
-}
-
 TEST_F(ArchiveMenu, ANewProgramShowsOnlyItsName) {
   h.key(ins);
   enter_text("zip");
@@ -67,7 +41,7 @@ TEST_F(ArchiveMenu, ANewProgramShowsOnlyItsName) {
     EXPECT_EQ(item_count(), 5);
   });
   keys({esc, esc});
-  archive_programs_menu();
+  archive_program_table_menu();
 }
 
 TEST_F(ArchiveMenu, EachFieldIsEditedInItsBox) {
@@ -102,7 +76,7 @@ TEST_F(ArchiveMenu, EachFieldIsEditedInItsBox) {
     h.key(enter);
     c.box(h);
     keys({esc, esc});
-    archive_programs_menu();
+    archive_program_table_menu();
     EXPECT_EQ(c.field(tosser_cfg.arcdefs[0]), c.expected) << c.name;
   }
 
@@ -111,18 +85,9 @@ TEST_F(ArchiveMenu, EachFieldIsEditedInItsBox) {
   for (std::uint16_t way_out : {enter, esc}) {
     option_cursor = 3;
     keys({enter, enter, way_out, esc, esc});
-    archive_programs_menu();
+    archive_program_table_menu();
     EXPECT_EQ(std::string(tosser_cfg.arcdefs[0].pack), long_command);
   }
-}
-
-TEST_F(ArchiveMenu, CopyAndPasteGiveTwoProgramsOfTheSameName) {
-  set_programs({"ZIP", "ARJ"});
-  std::strcpy(tosser_cfg.arcdefs[0].pack, "pkzip -a");
-  keys({down, f6, home, f5, down, f6, esc});  // the first F6 comes before any copy
-  archive_programs_menu();
-  EXPECT_EQ(program_names(), (std::vector<std::string>{"ZIP", "ZIP"}));
-  EXPECT_STREQ(tosser_cfg.arcdefs[1].pack, "pkzip -a");
 }
 
 // Nodes name their program by position; the positions follow the programs.
@@ -154,7 +119,7 @@ TEST_F(ArchiveMenu, NodesKeepTheirProgramAcrossInsertsAndDeletes) {
     keys(c.list_keys);
     if (c.list_keys.back() == ins) enter_text("new");
     h.key(esc);
-    archive_programs_menu();
+    archive_program_table_menu();
     EXPECT_EQ(program_names(), c.programs) << c.name;
     std::vector<std::uint16_t> arctypes;
     for (const nodecfg& node : tosser_cfg.nodecfgs) arctypes.push_back(node.arctype);
@@ -168,7 +133,7 @@ TEST_F(ArchiveMenu, TheProgramMenuSharesItsBarWithTheOtherOptionMenus) {
   keys({enter, enter});
   enter_text("unzip");
   keys({esc, esc});
-  archive_programs_menu();
+  archive_program_table_menu();
   EXPECT_STREQ(tosser_cfg.arcdefs[0].unpack, "unzip");
   EXPECT_EQ(option_cursor, 4);
 }

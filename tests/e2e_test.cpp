@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -83,7 +84,7 @@ TEST(E2eMainMenu, TitleFrameBarAndItemsWhereAUserSeesThem) {
   ASSERT_TRUE(s.wait_for_text("F1 Help  ESC Exit")) << s.screen_text();
 
   // Title line: blue on cyan across the whole row.
-  EXPECT_EQ(s.text_at(3, 1, 28), "Kelpmail Configuration v1.20");
+  EXPECT_EQ(s.text_at(3, 1, 28), "Kelpmail Configuration v" KELPSET_VERSION);
   EXPECT_EQ(s.pc_attr(1, 1), 0x31);
   EXPECT_EQ(s.pc_attr(80, 1), 0x31);
 
@@ -263,7 +264,7 @@ TEST(E2eCommandLine, UsageHelpAndVersionWithTheirStatuses) {
       {{}, 1, "usage: kelpset [cfg_file]\n"},
       {{"--help"}, 0, "usage: kelpset [cfg_file]\n"},
       {{"-h"}, 0, "usage: kelpset [cfg_file]\n"},
-      {{"--version"}, 0, "kelpset 1.20\n"},
+      {{"--version"}, 0, "kelpset " KELPSET_VERSION "\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args.empty() ? "no argument" : r.args[0]);
@@ -278,7 +279,7 @@ TEST(E2eCommandLine, UsageHelpAndVersionWithTheirStatuses) {
     if (r.args.empty()) {  // the usage line alone, after the banner and with where it looked
       EXPECT_EQ(end.stdout_text, r.stdout_start);
       EXPECT_EQ(end.stderr_text,
-                "\nKelpmail Configuration  Version 1.20\n\n"
+                "\nKelpmail Configuration  Version " KELPSET_VERSION "\n\n"
                 "kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n");
     }
     if (r.args == std::vector<std::string>{"-h"}) {
@@ -293,7 +294,7 @@ TEST(E2eCommandLine, UsageShowsOnTheTerminal) {
   const session_end end = s.wait_exit();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 1);
-  EXPECT_TRUE(s.screen_contains("Kelpmail Configuration  Version 1.20")) << s.screen_text();
+  EXPECT_TRUE(s.screen_contains("Kelpmail Configuration  Version " KELPSET_VERSION)) << s.screen_text();
   EXPECT_TRUE(s.screen_contains("usage: kelpset [cfg_file]")) << s.screen_text();
 }
 
@@ -405,7 +406,9 @@ TEST(E2eCaseSensitivePaths, LowerCasePathIsFoundAndRewrittenInPlace) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "xyz/sub"))
     names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"kelpmail.cfg"});
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"kelpmail.bak", "kelpmail.cfg"}));
+  EXPECT_EQ(read_file(dir / "xyz/sub/kelpmail.bak"), fixture);
   std::vector<std::string> expected = fixture_as_written;
   expected.insert(expected.begin() + 3, "FLO_MAILER");
   EXPECT_EQ(read_file(cfg), crlf_lines(expected));
@@ -444,7 +447,8 @@ TEST(E2eSave, LongValuesSurviveTheirBoxesUntouched) {
   const session_end end = s.wait_exit();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(read_file(cfg), crlf_lines({"INBOUND " + inbound, "ARCSIZE 1500000000"}));
+  // Nothing changed, so nothing was written.
+  EXPECT_EQ(read_file(cfg), "INBOUND " + inbound + "\nARCSIZE 1500000000\n");
 }
 
 }  // namespace

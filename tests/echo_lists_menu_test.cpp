@@ -1,5 +1,6 @@
-// The additional echo lists editor: the list with Ins, Del, F5 and F6, an
-// echo list's menu, and its flag list.
+// The additional echo lists editor: a new list, a pasted list's own flags,
+// an echo list's menu and its flag list. Ins, Del, F5 and F6 are tested with
+// the other tables in table_menu_test.cpp.
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -40,31 +41,22 @@ TEST_F(EchoListsMenu, ANewListForwardsRequestsAndHasNoHubPasswordOrFlags) {
     EXPECT_EQ(item(4), option("Echo List Flags", ""));
   });
   keys({esc, esc});
-  echo_lists_menu();
+  echo_list_table_menu();
   EXPECT_EQ(list_paths(), (std::vector<std::string>{"C:\\FIDO\\BACKBONE.NA", "C:\\A.LST"}));
   EXPECT_EQ(tosser_cfg.echolists[0].misc, 0);
 }
 
-TEST_F(EchoListsMenu, DelRemovesAndCopiesHaveFlagsOfTheirOwn) {
-  set_lists({"A", "B", "C"});
+// The copy made by F6 has a flag list of its own.
+TEST_F(EchoListsMenu, AFlagAddedToAPastedCopyLeavesTheOriginalsFlagsAlone) {
+  set_lists({"A", "B"});
   tosser_cfg.echolists[0].flags = {{"X"}};
-  tosser_cfg.echolists[0].hub = {1, 2, 3, 0};
-  keys({down, f6, esc});  // F6 before any copy does nothing
-  echo_lists_menu();
-  ASSERT_EQ(list_paths(), (std::vector<std::string>{"A", "B", "C"}));
-
-  // C becomes a copy of A; Del on the blank slot is ignored; B goes.
-  keys({f5, down, down, f6, down, del, up, up, del, esc});
-  echo_lists_menu();
-  ASSERT_EQ(list_paths(), (std::vector<std::string>{"A", "A"}));
   option_cursor = 4;
-  keys({down, enter, enter, home, ins});  // a flag added to the copy
+  keys({f5, down, f6, enter, enter, home, ins});  // a flag added to the copy
   enter_text("y");
   keys({esc, esc, esc});
-  echo_lists_menu();
+  echo_list_table_menu();
   EXPECT_EQ(flag_texts(tosser_cfg.echolists[0].flags), (std::vector<std::string>{"X"}));
   EXPECT_EQ(flag_texts(tosser_cfg.echolists[1].flags), (std::vector<std::string>{"Y", "X"}));
-  EXPECT_EQ(tosser_cfg.echolists[1].hub, (fido_addr{1, 2, 3, 0}));
 }
 
 TEST_F(EchoListsMenu, PathsShowCutInTheMenuAndLongOnesSurviveTheirBox) {
@@ -74,7 +66,7 @@ TEST_F(EchoListsMenu, PathsShowCutInTheMenuAndLongOnesSurviveTheirBox) {
   h.then([&] { EXPECT_EQ(item(0), path30); });
   h.key(enter).then([&] { EXPECT_EQ(item(0), option("Echo List Path/Name", path30.substr(0, 19))); });
   keys({esc, esc});
-  echo_lists_menu();
+  echo_list_table_menu();
 
   struct path_case {
     const char* name;
@@ -95,7 +87,7 @@ TEST_F(EchoListsMenu, PathsShowCutInTheMenuAndLongOnesSurviveTheirBox) {
     keys({enter, enter});
     c.box(h);
     keys({esc, esc});
-    echo_lists_menu();
+    echo_list_table_menu();
     EXPECT_EQ(std::string(tosser_cfg.echolists[0].path), c.expected) << c.name;
   }
 }
@@ -121,13 +113,13 @@ TEST_F(EchoListsMenu, TheHubIsSetClearedByAnEmptyTextAndKeptByCancel) {
     keys({enter, enter});
     c.box(h);
     keys({esc, esc});
-    echo_lists_menu();
+    echo_list_table_menu();
     EXPECT_EQ(tosser_cfg.echolists[0].hub, c.expected) << c.name;
   }
   option_cursor = 1;
   h.key(enter).then([&] { EXPECT_EQ(item(1), option("Hub Address", "1:2/ALL")); });
   keys({esc, esc});
-  echo_lists_menu();
+  echo_list_table_menu();
 }
 
 TEST_F(EchoListsMenu, StoppingForwardingClearsThePassword) {
@@ -146,7 +138,7 @@ TEST_F(EchoListsMenu, StoppingForwardingClearsThePassword) {
   keys({up, enter});
   enter_text("secret");
   keys({esc, esc});
-  echo_lists_menu();
+  echo_list_table_menu();
   EXPECT_STREQ(tosser_cfg.echolists[0].password, "SECRET");
   EXPECT_EQ(tosser_cfg.echolists[0].misc & NOFWD, 0);
 }
@@ -170,7 +162,7 @@ TEST_F(EchoListsMenu, FlagsAreInsertedBeforeTheBarAndTheBarIsKeptAcrossLists) {
     h.key(ins);
     enter_text("new");
     keys({esc, esc, esc});
-    echo_lists_menu();
+    echo_list_table_menu();
     EXPECT_EQ(flag_texts(tosser_cfg.echolists[0].flags), c.expected);
   }
 
@@ -181,7 +173,7 @@ TEST_F(EchoListsMenu, FlagsAreInsertedBeforeTheBarAndTheBarIsKeptAcrossLists) {
   keys({down, enter, enter, enter});
   enter_text("z");
   keys({esc, esc, esc});
-  echo_lists_menu();
+  echo_list_table_menu();
   EXPECT_EQ(flag_texts(tosser_cfg.echolists[1].flags), (std::vector<std::string>{"P", "Q", "R", "Z"}));
 }
 

@@ -62,7 +62,7 @@ run_result run(std::vector<std::string> args, std::vector<std::string> env, bool
   return r;
 }
 
-const std::string banner = "\nKelpmail Configuration  Version 1.20\n\n";
+const std::string banner = "\nKelpmail Configuration  Version " KELPSET_VERSION "\n\n";
 
 TEST(Entry, WithoutAnyPathGivesTheUsageLine) {
   run_result r = run({}, {"TERM=dumb"}, false);

@@ -136,6 +136,7 @@ std::vector<screen_shot> model_walk(const std::string& cfg, int rows, std::size_
   reset_tosser_cfg();
   tosser_cfg.cfg_path = upper(cfg);
   read_cfg();
+  remember_settings_as_read();
   try {
     run_editor();
   } catch (const plat::script_exhausted&) {

@@ -1,7 +1,6 @@
-// The Nodes editor: the node list with Ins, Del, F5 and F6, Node Options
-// with every item, the Areafix flag list, and lists longer than one page.
-#include <unistd.h>
-
+// The Nodes editor: a pasted node's own flags, Node Options with every
+// item, the Areafix flag list, and lists longer than one page. Ins, Del, F5
+// and F6 are tested with the other tables in table_menu_test.cpp.
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -40,109 +39,20 @@ void add_program(const char* name) {
 
 // ---- the node list ----------------------------------------------------------
 
-TEST_F(NodesMenu, TheBlankSlotOfAnEmptyListIgnoresDelCopyPasteAndEnter) {
-  keys({del, f5, f6, enter, esc});
-  nodes_menu();
-  EXPECT_TRUE(tosser_cfg.nodecfgs.empty());
-}
-
-TEST_F(NodesMenu, InsAddsANodeBeforeTheBar) {
-  struct insert_case {
-    const char* name;
-    std::vector<std::string> start;
-    std::vector<std::uint16_t> moves;
-    const char* typed;  // null: the box is cancelled
-    std::vector<std::string> expected;
-  };
-  const std::vector<insert_case> cases = {
-      {"first node of an empty list", {}, {}, "1:2/3", {"1:2/3"}},
-      {"blank slot appends", {"1:1/1", "1:1/2", "1:1/3"}, {end}, "2:9/9.1", {"1:1/1", "1:1/2", "1:1/3", "2:9/9.1"}},
-      {"on the first node goes first", {"1:1/1", "1:1/2", "1:1/3"}, {home}, "all", {"ALL", "1:1/1", "1:1/2", "1:1/3"}},
-      {"cancelled box adds nothing", {"1:1/1"}, {}, nullptr, {"1:1/1"}},
-      {"only blanks add nothing", {"1:1/1"}, {}, "   ", {"1:1/1"}},
-  };
-  for (const insert_case& c : cases) {
-    reset_tosser_cfg();
-    set_nodes(c.start);
-    keys(c.moves);
-    h.key(ins);
-    if (c.typed != nullptr)
-      enter_text(c.typed);
-    else
-      h.key(esc);
-    h.key(esc);
-    nodes_menu();
-    EXPECT_EQ(node_addresses(), c.expected) << c.name;
-  }
-}
-
-TEST_F(NodesMenu, DelRemovesTheNodeUnderTheBar) {
-  struct delete_case {
-    std::vector<std::string> start;
-    int downs;
-    std::vector<std::string> expected;
-  };
-  const std::vector<delete_case> cases = {
-      {{"1:1/1"}, 0, {}},
-      {{"1:1/1", "1:1/2", "1:1/3"}, 1, {"1:1/1", "1:1/3"}},
-      {{"1:1/1", "1:1/2", "1:1/3"}, 2, {"1:1/1", "1:1/2"}},
-  };
-  for (const delete_case& c : cases) {
-    reset_tosser_cfg();
-    set_nodes(c.start);
-    downs(c.downs);
-    keys({del, esc});
-    nodes_menu();
-    EXPECT_EQ(node_addresses(), c.expected);
-  }
-}
-
-TEST_F(NodesMenu, PasteBeforeAnyCopyChangesNothing) {
-  set_nodes({"1:1/1", "1:1/2"});
-  keys({down, f6, esc});
-  nodes_menu();
-  EXPECT_EQ(node_addresses(), (std::vector<std::string>{"1:1/1", "1:1/2"}));
-}
-
-TEST_F(NodesMenu, PasteCopiesTheWholeNodeWithFlagsOfItsOwn) {
+// The copy made by F6 has a flag list of its own.
+TEST_F(NodesMenu, AFlagAddedToAPastedCopyLeavesTheOriginalsFlagsAlone) {
   set_nodes({"1:1/1", "1:1/2", "1:1/3"});
-  nodecfg& first = tosser_cfg.nodecfgs[0];
-  first.flags = {{"A"}, {"B"}};
-  std::snprintf(first.password, sizeof first.password, "SECRET");
-  first.attr = ATTR_CRASH;
-  first.arctype = 3;
-  keys({f5, down, down, f6, esc});
-  nodes_menu();
-  const nodecfg& copy = tosser_cfg.nodecfgs[2];
-  EXPECT_EQ(format_addr(copy.addr), std::string("1:1/1"));
-  EXPECT_STREQ(copy.password, "SECRET");
-  EXPECT_EQ(copy.attr, ATTR_CRASH);
-  EXPECT_EQ(copy.arctype, 3);
-  EXPECT_EQ(flag_texts(copy.flags), (std::vector<std::string>{"A", "B"}));
-
-  // A flag added to the copy through the flag list leaves the original's flags alone.
-  downs(2);
+  tosser_cfg.nodecfgs[0].flags = {{"A"}, {"B"}};
+  keys({f5, down, down, f6});
   h.key(enter);        // Node Options of the copy
   downs(5);
   h.key(enter);        // Areafix Flags, bar on the blank slot
   h.key(ins);
   enter_text("c");
   keys({esc, esc, esc});
-  nodes_menu();
+  node_table_menu();
   EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[2].flags), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[0].flags), (std::vector<std::string>{"A", "B"}));
-}
-
-TEST_F(NodesMenu, AFailedGrowthEndsTheProgramWithItsMessage) {
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);  // the message goes to the standard output; let the test see it
-        editor_alloc_failures = 1;
-        h.key(ins);
-        enter_text("1:2/3");
-        nodes_menu();
-      },
-      testing::ExitedWithCode(1), "\nMemory Allocation Error\n");
 }
 
 // ---- Node Options -------------------------------------------------------------
@@ -163,7 +73,7 @@ TEST_F(NodesMenu, ANewNodeShowsTheFirstProgramPacketType2PlusAndNoStatus) {
       EXPECT_EQ(item(7), option("Direct", "No"));
     });
     keys({esc, esc});
-    nodes_menu();
+    node_table_menu();
   }
 }
 
@@ -176,13 +86,13 @@ TEST_F(NodesMenu, AnArchiveTypeBeyondTheProgramsShowsNoneAndThePickerOpensOnNone
   keys({down, enter});
   h.then([&] { EXPECT_EQ(item_count(), 3); });
   keys({enter, esc, esc});  // Enter on the bar where it opened
-  nodes_menu();
+  node_table_menu();
   EXPECT_EQ(tosser_cfg.nodecfgs[0].arctype, ARCTYPE_NONE);
 
   keys({enter, enter, home, down, enter});  // Node Options opens on Archive Type, the item last used
   h.then([&] { EXPECT_EQ(item(1), option("Archive Type", "ARJ")); });
   keys({esc, esc});
-  nodes_menu();
+  node_table_menu();
   EXPECT_EQ(tosser_cfg.nodecfgs[0].arctype, 1);
 }
 
@@ -207,7 +117,7 @@ TEST_F(NodesMenu, PacketTypePickerStartsOnTheNodesType) {
     keys(c.picker_keys);
     h.then([&] { EXPECT_EQ(item(2), option("Packet Type", c.shown)); });
     keys({esc, esc});
-    nodes_menu();
+    node_table_menu();
     EXPECT_EQ(tosser_cfg.nodecfgs[0].pkttype, c.expected);
   }
 }
@@ -238,7 +148,7 @@ TEST_F(NodesMenu, StatusStepsAndSwitchesFlipOneBitEach) {
     downs(c.item);
     for (int i = 0; i < c.presses; ++i) h.key(enter);
     keys({esc, esc});
-    nodes_menu();
+    node_table_menu();
     EXPECT_EQ(tosser_cfg.nodecfgs[0].attr, c.expected) << c.name;
   }
 }
@@ -247,14 +157,14 @@ TEST_F(NodesMenu, RouteToIsOfferedOnlyForFloMailers) {
   set_nodes({"1:1/1"});
   h.key(enter).then([&] { EXPECT_EQ(item_count(), 10); });
   keys({end, enter, esc, esc});  // End is Send Notify List
-  nodes_menu();
+  node_table_menu();
   EXPECT_EQ(tosser_cfg.nodecfgs[0].attr, ATTR_SEND_NOTIFY);
   EXPECT_EQ(tosser_cfg.nodecfgs[0].route.zone, 0);
 
   tosser_cfg.misc |= FLO_MAILER;
   h.key(enter).then([&] { EXPECT_EQ(item(10), option("Route To", "Disabled")); });
   keys({esc, esc});
-  nodes_menu();
+  node_table_menu();
 }
 
 TEST_F(NodesMenu, RouteToTakesAnAddressAndNeverTurnsOnByItself) {
@@ -280,7 +190,7 @@ TEST_F(NodesMenu, RouteToTakesAnAddressAndNeverTurnsOnByItself) {
     h.key(enter);
     c.box(h);
     keys({esc, esc});
-    nodes_menu();
+    node_table_menu();
     const fido_addr& route = tosser_cfg.nodecfgs[0].route;
     if (c.expected == nullptr)
       EXPECT_EQ(route.zone, 0) << c.name;
@@ -311,7 +221,7 @@ TEST_F(NodesMenu, TheAddressIsEditedAndAnUnchangedBoxKeepsItExactly) {
     h.key(enter).key(enter);
     c.box(h);
     keys({esc, esc});
-    nodes_menu();
+    node_table_menu();
     EXPECT_EQ(tosser_cfg.nodecfgs[0].addr, c.expected) << c.name;
   }
 }
@@ -345,7 +255,7 @@ TEST_F(NodesMenu, PasswordsAreUpperCasedAndALongAreafixPasswordSurvivesItsBox) {
     h.key(enter);
     c.box(h);
     keys({esc, esc});
-    nodes_menu();
+    node_table_menu();
     EXPECT_STREQ(field, c.expected) << c.name;
   }
 }
@@ -362,7 +272,7 @@ TEST_F(NodesMenu, AManyFlagsItemIsCutToTheItemWidth) {
     EXPECT_EQ(item(5).substr(0, 30), option("Areafix Flags", "F000 F001"));
   });
   keys({esc, esc});
-  nodes_menu();
+  node_table_menu();
 }
 
 // ---- the Areafix flag list ------------------------------------------------------
@@ -388,7 +298,7 @@ TEST_F(NodesMenu, FlagsAreInsertedBeforeTheBar) {
     h.key(ins);
     enter_text("new");
     keys({esc, esc, esc});
-    nodes_menu();
+    node_table_menu();
     EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[0].flags), c.expected);
   }
 }
@@ -406,7 +316,7 @@ TEST_F(NodesMenu, TheFlagListOpensOnTheSixthFlagAndEditsOrDeletesFlags) {
   keys({home, enter, del, enter});  // F0 emptied by an accepted empty entry
   keys({down, del});    // F1 still reachable after the empty flag
   keys({esc, esc, esc});
-  nodes_menu();
+  node_table_menu();
   EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[0].flags), (std::vector<std::string>{"", "F2", "F3", "F4", "X"}));
   EXPECT_EQ(tosser_cfg.nodecfgs[0].numflags(), 5u);
 }
@@ -434,7 +344,7 @@ TEST_F(NodesMenu, ALongListIsShownAPageAtATimeAndEveryNodeStaysReachable) {
   keys({end, ins});  // Ins on "Next Page >>" inserts before the next page's first node
   enter_text("9:9/9");
   h.key(esc);
-  nodes_menu();
+  node_table_menu();
   ASSERT_EQ(tosser_cfg.nodecfgs.size(), 301u);
   EXPECT_EQ(node_addresses()[297], "9:9/9");
   EXPECT_EQ(node_addresses()[298], "1:1/297");

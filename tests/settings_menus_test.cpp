@@ -22,7 +22,7 @@ class SettingsMenus : public testing::Test {
     reset_tosser_cfg();
     tosser_cfg.log_mask = LOG_DEFAULT;
     vuko_init();
-    vuko_title("Kelpmail Configuration v1.20");
+    vuko_title("Kelpmail Configuration v" KELPSET_VERSION);
   }
   // The row on which a text stands, 0 when it is nowhere on the screen.
   int row_of(const std::string& text) const {

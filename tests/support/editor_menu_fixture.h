@@ -41,7 +41,7 @@ class editor_menu_test : public testing::Test {
     arcdef_clipboard.reset();
     echolist_clipboard.reset();
     vuko_init();
-    vuko_title("Kelpmail Configuration v1.20");
+    vuko_title("Kelpmail Configuration v" KELPSET_VERSION);
   }
 
   // Every scripted key and check was used: a menu left too early fails.

@@ -8,8 +8,8 @@
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "editor/flag_list.h"
-#include "editor/node_options.h"
 #include "editor/paged_list.h"
+#include "editor/table_menu.h"
 #include "vuko/vuko.h"
 
 namespace {
@@ -36,9 +36,7 @@ constexpr const char* route_help =
     "\2 Route To \2\r\n\r\nWhen using a FLO type mailer, this is the node number of an address\r\n"
     "to route mail to for this node.\r\n";
 
-constexpr std::uint16_t options_mode = LIST_DIM_SELECT | LIST_CENTRE_X | LIST_CENTRE_Y;  // 0x001C
 constexpr std::uint16_t picker_mode = LIST_SAVE | LIST_FROM_RIGHT;                        // 0x0402
-constexpr std::uint16_t box_mode = LIST_CENTRE_X | LIST_CENTRE_Y | LIST_SAVE;
 constexpr int address_length = 25;
 constexpr int password_length = 8;
 
@@ -89,7 +87,7 @@ void build_node_items(const nodecfg& node) {
 // parsed only when the user changed it.
 void edit_address(fido_addr& addr, const char* shown, const char* prompt, std::uint16_t input_mode) {
   std::snprintf(work_buf, sizeof work_buf, "%s", shown);
-  const std::int16_t result = vuko_input(box_mode, 0, 0, prompt, work_buf, address_length, input_mode);
+  const std::int16_t result = vuko_input(CENTRED_SAVED, 0, 0, prompt, work_buf, address_length, input_mode);
   if (result < 0 || work_buf[0] == '\0' || std::strcmp(work_buf, shown) == 0) return;
   addr = parse_addr(work_buf);
 }
@@ -152,26 +150,28 @@ void step_status(nodecfg& node) {
   }
 }
 
-void act_on_node_item(nodecfg& node, std::size_t& choice) {
-  switch (choice) {
+void act_on_node_item(nodecfg& node, int item) {
+  switch (item) {
     case item_address: edit_node_address(node); break;
     case item_archive_type: choose_archive_type(node); break;
     case item_packet_type: choose_packet_type(node); break;
     case item_packet_password:
       help_text = packet_password_help;
-      edit_text_field(box_mode, "Packet Password (optional)", node.pktpwd, sizeof node.pktpwd, password_length,
+      edit_text_field(CENTRED_SAVED, "Packet Password (optional)", node.pktpwd, sizeof node.pktpwd, password_length,
                       INPUT_EDIT | INPUT_UPPER);
       break;
     case item_areafix_password:
       help_text = areafix_password_help;
-      edit_text_field(box_mode, "Areafix Password", node.password, sizeof node.password, password_length,
+      edit_text_field(CENTRED_SAVED, "Areafix Password", node.password, sizeof node.password, password_length,
                       INPUT_EDIT | INPUT_UPPER);
       break;
-    case item_areafix_flags:
+    case item_areafix_flags: {
       // The flag list keeps its bar in the variable that holds this menu's
       // choice, so it opens at position 5.
-      flag_list_menu(node.flags, choice, {"Areafix Flags", "Areafix Flag", areafix_flag_help, nullptr});
+      std::size_t position = item_areafix_flags;
+      flag_list_menu(node.flags, position, {"Areafix Flags", "Areafix Flag", areafix_flag_help, nullptr});
       break;
+    }
     case item_status: step_status(node); break;
     case item_direct: node.attr ^= ATTR_DIRECT; break;
     case item_passive: node.attr ^= ATTR_PASSIVE; break;
@@ -183,19 +183,10 @@ void act_on_node_item(nodecfg& node, std::size_t& choice) {
   }
 }
 
+std::string node_title(const nodecfg& node) { return format_addr(node.addr); }
+
 }  // namespace
 
-void node_options_menu(std::size_t k) {
-  nodecfg& node = tosser_cfg.nodecfgs[k];
-  std::size_t choice = 0;
-  for (;;) {
-    help_text = node_options_help;
-    build_node_items(node);
-    char title[32];
-    std::snprintf(title, sizeof title, "%s", format_addr(node.addr));
-    const std::int16_t result = vuko_list(options_mode, 0, 0, 40, &option_cursor, nullptr, title, option_buffers);
-    if (result == -1) return;
-    choice = static_cast<std::size_t>(result);
-    act_on_node_item(node, choice);
-  }
+void node_record_menu(std::size_t k) {
+  record_menu<nodecfg>(tosser_cfg.nodecfgs[k], {40, node_options_help, node_title, build_node_items, act_on_node_item});
 }

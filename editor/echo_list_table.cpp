@@ -8,8 +8,7 @@
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "editor/flag_list.h"
-#include "editor/paged_list.h"
-#include "editor/table_ops.h"
+#include "editor/table_menu.h"
 #include "vuko/vuko.h"
 
 namespace {
@@ -22,8 +21,6 @@ constexpr const char* echo_list_help =
 constexpr const char* echo_flag_help =
     "\2 Echo List Flag \2\r\n\r\nThese flags determine which nodes have access to the current\r\necholist file\r\n";
 
-constexpr std::uint16_t list_menu_mode = LIST_DIM_SELECT | LIST_CENTRE_X | LIST_CENTRE_Y;  // 0x001C
-constexpr std::uint16_t box_mode = LIST_CENTRE_X | LIST_CENTRE_Y | LIST_SAVE;
 constexpr const char* path_prompt = "Echo List Path/Name";
 constexpr int path_length = 50;
 constexpr int hub_length = 25;
@@ -35,14 +32,10 @@ enum echo_list_item { item_path, item_hub, item_password, item_forward, item_fla
 std::size_t flag_position = 0;
 
 // A new list forwards requests and has no hub, password or flags.
-void insert_echo_list(std::size_t at) {
-  work_buf[0] = '\0';
-  help_text = echo_list_help;
-  const std::int16_t result = vuko_input(box_mode, 0, 0, path_prompt, work_buf, path_length, INPUT_EDIT | INPUT_UPPER);
-  if (result < 1 || work_buf[0] == '\0') return;
+echolist new_echo_list(const char* path) {
   echolist list{};
-  std::snprintf(list.path, sizeof list.path, "%.*s", static_cast<int>(sizeof list.path - 1), work_buf);
-  insert_record(tosser_cfg.echolists, at, std::move(list));
+  copy_text_field(list.path, path);
+  return list;
 }
 
 void build_echo_list_items(const echolist& list) {
@@ -60,7 +53,7 @@ void edit_hub(echolist& list) {
   char shown[32] = "";
   if (list.hub.zone != 0) std::snprintf(shown, sizeof shown, "%s", format_addr(list.hub));
   std::snprintf(work_buf, sizeof work_buf, "%s", shown);
-  const std::int16_t result = vuko_input(box_mode, 0, 0, "Hub Address", work_buf, hub_length, INPUT_EDIT);
+  const std::int16_t result = vuko_input(CENTRED_SAVED, 0, 0, "Hub Address", work_buf, hub_length, INPUT_EDIT);
   if (result < 0 || std::strcmp(work_buf, shown) == 0) return;
   list.hub = work_buf[0] != '\0' ? parse_addr(work_buf) : fido_addr{};
 }
@@ -74,12 +67,12 @@ void switch_forwarding(echolist& list) {
 void act_on_echo_list_item(echolist& list, int item) {
   switch (item) {
     case item_path:
-      edit_text_field(box_mode, path_prompt, list.path, sizeof list.path, path_length, INPUT_EDIT | INPUT_UPPER,
+      edit_text_field(CENTRED_SAVED, path_prompt, list.path, sizeof list.path, path_length, INPUT_EDIT | INPUT_UPPER,
                       true);
       break;
     case item_hub: edit_hub(list); break;
     case item_password:
-      edit_text_field(box_mode, "Password to use when forwarding requests", list.password, sizeof list.password,
+      edit_text_field(CENTRED_SAVED, "Password to use when forwarding requests", list.password, sizeof list.password,
                       password_length, INPUT_EDIT | INPUT_UPPER);
       break;
     case item_forward: switch_forwarding(list); break;
@@ -90,38 +83,27 @@ void act_on_echo_list_item(echolist& list, int item) {
   }
 }
 
-void echo_list_menu(std::size_t k) {
-  echolist& list = tosser_cfg.echolists[k];
-  for (;;) {
-    build_echo_list_items(list);
-    const std::int16_t result =
-        vuko_list(list_menu_mode, 0, 0, 60, &option_cursor, nullptr, "Echo List", option_buffers);
-    if (result == -1) return;
-    act_on_echo_list_item(list, result);
-  }
-}
+std::string echo_list_title(const echolist&) { return "Echo List"; }
 
-void write_echo_list_item(int buffer, std::size_t i) { set_option(buffer, "%-50.50s", tosser_cfg.echolists[i].path); }
+void write_echo_list_item(int buffer, const echolist& list) { set_option(buffer, "%-50.50s", list.path); }
 
 }  // namespace
 
-void echo_lists_menu() {
-  help_text = echo_lists_help;
+void echo_list_record_menu(std::size_t k) {
+  record_menu<echolist>(tosser_cfg.echolists[k],
+                        {60, nullptr, echo_list_title, build_echo_list_items, act_on_echo_list_item});
+}
+
+void echo_list_table_menu() {
   std::size_t position = 0;
-  auto& lists = tosser_cfg.echolists;
-  for (;;) {
-    const list_choice choice =
-        paged_list(TABLE_LIST_MODE, 0, "Additional Echo Lists", lists.size(), position, write_echo_list_item);
-    switch (choice.action) {
-      case list_action::leave: return;
-      case list_action::insert: insert_echo_list(choice.index); break;
-      case list_action::remove: delete_record(lists, choice.index); break;
-      case list_action::copy: copy_to_clipboard(lists, choice.index, echolist_clipboard); break;
-      case list_action::paste: paste_from_clipboard(echolist_clipboard, lists, choice.index); break;
-      case list_action::select:
-        if (choice.index < lists.size()) echo_list_menu(choice.index);
-        break;
-      case list_action::nothing: break;
-    }
-  }
+  table_menu<echolist>({.title = "Additional Echo Lists",
+                        .mode = TABLE_LIST_MODE,
+                        .help = echo_lists_help,
+                        .records = tosser_cfg.echolists,
+                        .clipboard = &echolist_clipboard,
+                        .new_record = {echo_list_help, CENTRED_SAVED, path_prompt, path_length, INPUT_EDIT | INPUT_UPPER},
+                        .write_item = write_echo_list_item,
+                        .make_record = new_echo_list,
+                        .open = echo_list_record_menu},
+                       position);
 }

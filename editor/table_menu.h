@@ -1,0 +1,151 @@
+// The one engine behind every table the editor edits: the nodes, the
+// archive programs, the echo lists and the flag lists they own. A table is
+// a short description of what differs (title, help, item text, the box that
+// asks for a new record, what Enter opens); the engine runs the paged list:
+// Ins asks for the new record's text and puts the record before the bar,
+// Del removes the record under the bar, F5 copies it to the table's
+// clipboard, F6 pastes the clipboard over it, Enter opens it.
+//
+// Two levels, named alike in every editor: `<record>_table_menu()` lists the
+// table, `<record>_record_menu(k)` shows every setting of record k.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/editor.h"
+#include "editor/paged_list.h"
+#include "editor/table_ops.h"
+#include "vuko/vuko.h"
+
+// A new record's text field gets the text typed, cut to fit.
+template <std::size_t N>
+void copy_text_field(char (&field)[N], const char* text) {
+  std::snprintf(field, N, "%.*s", static_cast<int>(N - 1), text);
+}
+
+// The box in which a record's text is typed: a new record's, or a flag's.
+struct record_text_box {
+  const char* help;  // set before the box opens; null keeps the help in force
+  std::uint16_t window_mode;
+  const char* prompt;
+  int length;
+  std::uint16_t input_mode;
+};
+
+// Opens the box on the text in work_buf and returns what vuko_input returned.
+std::int16_t ask_record_text(const record_text_box& box);
+// Clears work_buf and asks; false when nothing was entered (cancelled, empty
+// or only blanks), so that nothing is added.
+bool ask_new_record_text(const record_text_box& box);
+
+template <class T>
+struct table_description {
+  const char* title;
+  std::uint16_t mode;           // TABLE_LIST_MODE, or a list without F5 and F6
+  const char* help;             // set when the menu opens; null keeps the help in force
+  std::vector<T>& records;
+  std::optional<T>* clipboard;  // filled by F5, copied out by F6; null: no F5 and F6
+  record_text_box new_record;   // the box that Ins opens
+  std::function<void(int buffer, const T& record)> write_item;  // the record's line in the list
+  std::function<T(const char* text)> make_record;               // a new record from the text typed
+  std::function<void(std::size_t k)> open;                      // Enter on record k
+
+  // Hooks a table may set; an empty one allows everything and adds nothing.
+  std::function<bool()> full{};                                       // Ins opens no box while true
+  std::function<bool(std::size_t at, const T& record)> may_insert{};  // the new record before `at`
+  std::function<bool(std::size_t k, const T& copy)> may_paste{};      // the clipboard over record k
+  std::function<void(T& record, const T& copy)> paste{};              // else the record becomes the copy
+  std::function<void(std::size_t at)> inserted{};                     // after record `at` was put in
+  std::function<void(std::size_t k)> removed{};                       // after record k was taken out
+};
+
+template <class T>
+void insert_new_record(const table_description<T>& table, std::size_t at) {
+  if (at > table.records.size() || (table.full && table.full())) return;
+  if (!ask_new_record_text(table.new_record)) return;
+  T record = table.make_record(work_buf);
+  if (table.may_insert && !table.may_insert(at, record)) return;
+  insert_record(table.records, at, std::move(record));
+  if (table.inserted) table.inserted(at);
+}
+
+template <class T>
+void remove_record(const table_description<T>& table, std::size_t k) {
+  if (k >= table.records.size()) return;
+  delete_record(table.records, k);
+  if (table.removed) table.removed(k);
+}
+
+// Record k becomes a copy of the clipboard, with flags of its own; before
+// anything was copied F6 does nothing.
+template <class T>
+void paste_record(const table_description<T>& table, std::size_t k) {
+  if (table.clipboard == nullptr || !*table.clipboard || k >= table.records.size()) return;
+  const T& copy = **table.clipboard;
+  if (table.may_paste && !table.may_paste(k, copy)) return;
+  try {
+    check_editor_alloc();
+    if (table.paste)
+      table.paste(table.records[k], copy);
+    else
+      table.records[k] = copy;
+  } catch (const std::bad_alloc&) {
+    memory_allocation_error();
+  }
+}
+
+// A loop until Esc. `position` is the bar's position, kept by the caller.
+template <class T>
+void table_menu(const table_description<T>& table, std::size_t& position) {
+  if (table.help != nullptr) help_text = table.help;
+  auto write_item = [&](int buffer, std::size_t i) { table.write_item(buffer, table.records[i]); };
+  for (;;) {
+    const list_choice choice = paged_list(table.mode, 0, table.title, table.records.size(), position, write_item);
+    const std::size_t k = choice.index;
+    switch (choice.action) {
+      case list_action::leave: return;
+      case list_action::insert: insert_new_record(table, k); break;
+      case list_action::remove: remove_record(table, k); break;
+      case list_action::copy:
+        if (table.clipboard != nullptr) copy_to_clipboard(table.records, k, *table.clipboard);
+        break;
+      case list_action::paste: paste_record(table, k); break;
+      case list_action::select:
+        if (k < table.records.size()) table.open(k);
+        break;
+      case list_action::nothing: break;
+    }
+  }
+}
+
+// The menu of one record: every setting with its value, a loop until Esc.
+// Its bar is option_cursor, shared by the record menus of every table.
+template <class T>
+struct record_menu_description {
+  int width;
+  const char* help;  // set on every turn; null keeps the help in force
+  std::string (*title)(const T& record);
+  void (*write_items)(const T& record);
+  void (*act)(T& record, int item);
+};
+
+template <class T>
+void record_menu(T& record, const record_menu_description<T>& menu) {
+  for (;;) {
+    if (menu.help != nullptr) help_text = menu.help;
+    menu.write_items(record);
+    const std::string title = menu.title(record);
+    const std::int16_t result =
+        vuko_list(SETTINGS_MENU_MODE, 0, 0, menu.width, &option_cursor, nullptr, title.c_str(), option_buffers);
+    if (result == -1) return;
+    menu.act(record, result);
+  }
+}
