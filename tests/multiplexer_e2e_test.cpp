@@ -165,13 +165,20 @@ struct terminal_case {
 
 void PrintTo(const terminal_case& c, std::ostream* os) { *os << c.name; }
 
-class MultiplexerWalk : public testing::TestWithParam<terminal_case> {};
-
-TEST_P(MultiplexerWalk, ThePaneShowsTheScreenModelAtEveryStep) {
-  if (!tmux_session::available()) GTEST_SKIP() << "tmux is not installed";
+// A scratch directory with the thirty-node configuration; skipped without tmux.
+class Multiplexer : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!tmux_session::available()) GTEST_SKIP() << "tmux is not installed";
+    write_file(cfg, thirty_nodes());
+  }
   scratch_dir dir;
   const std::string cfg = dir / "kelpmail.cfg";
-  write_file(cfg, thirty_nodes());
+};
+
+class MultiplexerWalk : public Multiplexer, public testing::WithParamInterface<terminal_case> {};
+
+TEST_P(MultiplexerWalk, ThePaneShowsTheScreenModelAtEveryStep) {
   // Inside GNU screen there is no mouse: the windows have no mouse boxes.
   const std::vector<screen_shot> model = model_walk(cfg, 25, walk.size(), GetParam().term != nullptr);
   ASSERT_EQ(model.size(), walk.size());
@@ -206,11 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, MultiplexerWalk,
                          [](const testing::TestParamInfo<terminal_case>& info) { return std::string(info.param.name); });
 
 // Ctrl-Z gives the terminal back as on exit; fg brings the whole screen back.
-TEST(MultiplexerJobControl, CtrlZSuspendsAndFgRepaints) {
-  if (!tmux_session::available()) GTEST_SKIP() << "tmux is not installed";
-  scratch_dir dir;
-  const std::string cfg = dir / "kelpmail.cfg";
-  write_file(cfg, thirty_nodes());
+TEST_F(Multiplexer, CtrlZSuspendsAndFgRepaints) {
   const std::vector<screen_shot> model = model_walk(cfg, 25, 2);
   tmux_session t(dir.path(), 80, 25, "PS1='$ ' exec bash --norc --noprofile -i");
   ASSERT_TRUE(t.wait_until([&] { return t.text().find("$") != std::string::npos; })) << t.text();
@@ -239,11 +242,7 @@ TEST(MultiplexerJobControl, CtrlZSuspendsAndFgRepaints) {
 
 // Sixty rows: the 50-row screen in the top rows, the rest blank. A window
 // shrunk below the screen shows a notice; grown again, the screen.
-TEST(MultiplexerSizes, TallTerminalsRunAndAShrunkWindowShowsANotice) {
-  if (!tmux_session::available()) GTEST_SKIP() << "tmux is not installed";
-  scratch_dir dir;
-  const std::string cfg = dir / "kelpmail.cfg";
-  write_file(cfg, thirty_nodes());
+TEST_F(Multiplexer, TallTerminalsRunAndAShrunkWindowShowsANotice) {
   {
     const std::vector<screen_shot> model = model_walk(cfg, 50, 1);
     tmux_session tall(dir.path(), 80, 60, kelpset_command(cfg));
@@ -265,11 +264,7 @@ TEST(MultiplexerSizes, TallTerminalsRunAndAShrunkWindowShowsANotice) {
 }
 
 // Refused at start, with how to fix it, status 1.
-TEST(MultiplexerSizes, TerminalsThatCannotDoTheJobAreRefused) {
-  if (!tmux_session::available()) GTEST_SKIP() << "tmux is not installed";
-  scratch_dir dir;
-  const std::string cfg = dir / "kelpmail.cfg";
-  write_file(cfg, thirty_nodes());
+TEST_F(Multiplexer, TerminalsThatCannotDoTheJobAreRefused) {
   struct refusal {
     const char* name;
     int rows;
