@@ -20,7 +20,7 @@ kelpset meets it ("ok") or not ("OVER").
 Figures of one run (-n 5, xterm-256color, 80x25, median bytes per key):
 
   phase        kelpset   whiptail   dialog   goal
-  startup         1826       1876     5685   1876
+  startup         5794       1876     5685   1876
   page              55         70      121     60
   scroll            74        197      359    179
   Home             116        209      409    204
@@ -29,7 +29,10 @@ Figures of one run (-n 5, xterm-256color, 80x25, median bytes per key):
 The terminal back end never scrolls the terminal (the list scrolls only its
 item columns, so scrolling whole lines would cost a repaint of the backdrop),
 moves the cursor the cheapest way, sets attributes only when they change and
-sends runs of one glyph with rep where the terminal has it.
+sends runs of one ASCII character with rep where the terminal has it. Runs of
+other glyphs (the backdrop's shade, the frames) go out whole, as tmux and
+other terminals repeat nothing else: the first frame cost 1826 bytes while
+rep repeated every glyph (and garbled the screen in tmux), 5794 since.
 
 The demo (bench/list_demo.cpp) is looked for in build*/bench/list_demo when
 --demo is not given. whiptail and dialog come from their Debian packages.

@@ -44,11 +44,6 @@ headless& headless::mouse_button(event::kind what, int button, int col, int row)
   return *this;
 }
 
-headless& headless::idle(int polls) {
-  for (int i = 0; i < polls; ++i) add(make_event(event::nothing));
-  return *this;
-}
-
 headless& headless::advance(std::time_t seconds) { return clock_event(event::clock_jump, seconds); }
 headless& headless::tick_jump(long delta) { return clock_event(event::tick_step, delta); }
 headless& headless::ctrl_break() { return clock_event(event::break_key, 0); }

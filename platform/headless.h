@@ -36,7 +36,6 @@ class headless : public backend {
   headless& press(int button, int col, int row);
   headless& release(int button, int col, int row);
   headless& click(int button, int col, int row);  // press, then release
-  headless& idle(int polls);                      // polls that find nothing
   headless& advance(std::time_t seconds);         // the wall clock jumps
   headless& ctrl_break();                         // SIGINT during the next idle wait
   headless& tick_jump(long delta);                // the tick count jumps during the next idle wait
