@@ -40,7 +40,7 @@ struct help_fixture : ::testing::Test {
     help_key_file = nullptr;
     help_key_line = 0;
     help_index_path[0] = help_data_path[0] = '\0';
-    vuko_alloc_failures = 0;
+    vuko_alloc_fault.fail_at(0);
   }
   // Opens the help window on the text, runs the checks while it is shown,
   // and closes it with a key.
@@ -144,13 +144,13 @@ TEST_F(HelpWindow, AllocationFailureWritesTheMessageAtTheCursor) {
   plat::goto_xy(10, 20);
   plat::set_attr(0x4E);
   help_text = "\2 Nodes... \2";
-  vuko_alloc_failures = 1;
+  vuko_alloc_fault.fail_at(1);
   vuko_help();  // an empty script: a wait for a key would throw
   EXPECT_EQ(h.text(10, 20, 33), "VUKO: error allocating 4000 bytes");
   EXPECT_EQ(h.attr(10, 20), 0x4E);
   EXPECT_EQ(h.ch(35, 3), 176);  // no window
   EXPECT_EQ(h.cursor_shape(), plat::cursor_underline);
-  EXPECT_EQ(vuko_alloc_failures, 0);
+  EXPECT_FALSE(vuko_alloc_fault.armed());
 }
 
 // ---- mark-up ---------------------------------------------------------------------

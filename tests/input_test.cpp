@@ -21,7 +21,7 @@ struct input_fixture : ::testing::Test {
     vuko_title("Kelpmail Configuration v1.20");
     input_changed = 0;
     help_text = nullptr;
-    vuko_alloc_failures = 0;
+    vuko_alloc_fault.fail_at(0);
   }
   void script(const std::vector<std::uint16_t>& keys) {
     for (std::uint16_t key : keys) h.key(key);
@@ -313,7 +313,7 @@ TEST_F(LineEditorHelp, F1ShowsHelpAndEditingGoesOn) {
 TEST_F(LineEditorHelp, HelpWithoutMemoryLeavesTheCursorOnTheField) {
   help_text = "\2 Value \2";
   char value[10] = "";
-  h.type("a").then([] { vuko_alloc_failures = 1; }).key(k::f1).type("b").key(k::enter);
+  h.type("a").then([] { vuko_alloc_fault.fail_at(1); }).key(k::f1).type("b").key(k::enter);
   EXPECT_EQ(vuko_input(0, 0, 0, "Value", value, 8, 0), 2);
   EXPECT_STREQ(value, "ab");
   EXPECT_EQ(h.ch(15, 4), 'b');

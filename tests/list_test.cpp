@@ -600,10 +600,10 @@ TEST(ListSave, SameGeometryReusesTheSlotAndTheFinalRestoreBringsBackTheStart) {
 
   // The second call at the same place keeps the first background, even with
   // an allocation that would fail.
-  vuko_alloc_failures = 1;
+  vuko_alloc_fault.fail_at(1);
   s.h.key(key::down).key(key::esc);
   vuko_list(LIST_SAVE | LIST_DIM_ESC, 3, 2, 0, &cur, nullptr, "Save", items.get());
-  vuko_alloc_failures = 0;
+  vuko_alloc_fault.fail_at(0);
   EXPECT_EQ(saved_windows[0].cells.get(), first_buffer);
   EXPECT_EQ(save_depth, 1);
 
@@ -635,7 +635,7 @@ TEST(ListSave, FailedAllocationOfAFreshSlot) {
   screen s;
   item_list items(numbered(4));
   std::int16_t cur = 0;
-  vuko_alloc_failures = 1;
+  vuko_alloc_fault.fail_at(1);
   EXPECT_EQ(vuko_list(LIST_SAVE, 3, 2, 0, &cur, nullptr, "Save", items.get()), -1);
   EXPECT_EQ(save_depth, 0);
   EXPECT_FALSE(saved_windows[0].cells);
@@ -655,9 +655,9 @@ TEST(ListSave, FailedReplacementLeavesAnEmptySlotThatIsRefilled) {
   const auto before = work_area();
   s.h.key(key::esc);
   vuko_list(LIST_SAVE | LIST_DIM_ESC, 3, 2, 0, &cur, nullptr, "Save", six.get());
-  vuko_alloc_failures = 1;
+  vuko_alloc_fault.fail_at(1);
   EXPECT_EQ(vuko_list(LIST_SAVE, 3, 2, 0, &cur, nullptr, "Save", four.get()), -1);
-  vuko_alloc_failures = 0;
+  vuko_alloc_fault.fail_at(0);
   EXPECT_FALSE(saved_windows[0].cells);
   EXPECT_EQ(save_depth, 1);
   EXPECT_EQ(work_area(), before);  // the dimmed window is gone

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/fault_point.h"
+
 // ---- list menu window modes (also the input box's window modes) ----------
 constexpr std::uint16_t LIST_BACKDROP = 0x0001;
 constexpr std::uint16_t LIST_SAVE = 0x0002;
@@ -118,10 +120,10 @@ void vuko_trim(char* text);
 
 // ---- heap -----------------------------------------------------------------------
 // Allocation that reports failure with a null pointer instead of throwing, as
-// the dialogues expect. A test may make the next allocations fail.
+// the dialogues expect. A test may make one allocation fail.
 std::unique_ptr<std::uint8_t[]> vuko_alloc(std::size_t bytes);
 long vuko_free_bytes();
-extern int vuko_alloc_failures;  // allocations still to fail (tests only)
+extern plat::fault_point vuko_alloc_fault;
 
 // ---- dialogues ----------------------------------------------------------------
 std::int16_t vuko_list(std::uint16_t mode, int left, int top, int width, std::int16_t* cur, std::int16_t* bar,

@@ -36,7 +36,7 @@ class editor_menu_test : public testing::Test {
     for (saved_window& slot : saved_windows) slot = saved_window{};
     save_level = save_depth = 0;
     option_cursor = 0;
-    editor_alloc_failures = 0;
+    editor_alloc_fault.fail_at(0);
     node_clipboard.reset();
     arcdef_clipboard.reset();
     echolist_clipboard.reset();
