@@ -26,6 +26,11 @@ Figures of one run (-n 5, xterm-256color, 80x25, median bytes per key):
   scroll            74        197      359    179
   Home             116        209      409    204
   End              165        233      421    210
+  peak KB         2912       4008     3424
+
+The peak memory is the demo's with the C++ runtime linked in
+(KELPSET_STATIC_RUNTIME, the default); with the shared libstdc++ it was
+4088 KB in the same run.
 
 The terminal back end never scrolls the terminal (the list scrolls only its
 item columns, so scrolling whole lines would cost a repaint of the backdrop),
