@@ -97,7 +97,8 @@ extern char time_text[25];
 extern std::uint8_t popup_saved[156];
 
 // ---- attributes built from the colour scheme ----------------------------------
-inline std::uint8_t attr_title() { return static_cast<std::uint8_t>(color_back | (color_inverse << 4)); }
+inline std::uint8_t attr_inverse() { return static_cast<std::uint8_t>((color_inverse << 4) | color_back); }
+inline std::uint8_t attr_title() { return attr_inverse(); }
 inline std::uint8_t attr_legend_text() { return static_cast<std::uint8_t>(color_inverse << 4); }
 inline std::uint8_t attr_backdrop() { return static_cast<std::uint8_t>((color_back << 4) | color_inverse); }
 inline std::uint8_t attr_frame() { return static_cast<std::uint8_t>((color_back << 4) | color_high); }
@@ -106,6 +107,7 @@ inline std::uint8_t attr_bar() { return static_cast<std::uint8_t>(0x70 | color_b
 inline std::uint8_t attr_dimmed() { return static_cast<std::uint8_t>((color_inverse << 4) | color_low); }
 inline std::uint8_t attr_dimmed_mark() { return static_cast<std::uint8_t>((color_inverse << 4) | color_high); }
 constexpr std::uint8_t ATTR_SHADOW = 0x08;
+constexpr std::uint8_t ATTR_BLINK = 0x80;
 
 // ---- screen set-up and shared services --------------------------------------
 void vuko_init();
