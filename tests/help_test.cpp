@@ -11,6 +11,7 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/library_state.h"
 #include "tests/support/scratch_files.h"
 #include "vuko/vuko.h"
 
@@ -34,13 +35,9 @@ std::vector<std::uint8_t> snapshot(const plat::headless& h, int rows) {
 struct help_fixture : ::testing::Test {
   plat::headless h{25};
   void SetUp() override {
+    reset_library_state();
     vuko_init();
     vuko_title("Kelpmail Configuration v1.20");
-    help_text = nullptr;
-    help_key_file = nullptr;
-    help_key_line = 0;
-    help_index_path[0] = help_data_path[0] = '\0';
-    vuko_alloc_fault.fail_at(0);
   }
   // Opens the help window on the text, runs the checks while it is shown,
   // and closes it with a key.

@@ -8,6 +8,7 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/library_state.h"
 #include "vuko/vuko.h"
 
 namespace k = plat::key;
@@ -17,11 +18,9 @@ namespace {
 struct input_fixture : ::testing::Test {
   plat::headless h{25};
   void SetUp() override {
+    reset_library_state();
     vuko_init();
     vuko_title("Kelpmail Configuration v1.20");
-    input_changed = 0;
-    help_text = nullptr;
-    vuko_alloc_fault.fail_at(0);
   }
   void script(const std::vector<std::uint16_t>& keys) {
     for (std::uint16_t key : keys) h.key(key);

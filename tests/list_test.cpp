@@ -10,6 +10,7 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/library_state.h"
 #include "vuko/vuko.h"
 
 namespace {
@@ -41,13 +42,8 @@ std::vector<std::string> numbered(int count) {
 }
 
 void reset_display_state() {
-  for (saved_window& slot : saved_windows) slot = saved_window{};
-  save_level = save_depth = 0;
-  vuko_mode = 0;
-  show_free_memory = 0;
-  input_changed = 0;
+  reset_library_state();
   help_text = "\2 Test help \2\r\n\r\nSome help.";
-  last_clock_time = 0;
 }
 
 std::vector<std::uint8_t> screen_copy() { return plat::the_screen().cells; }
