@@ -55,22 +55,12 @@ using HelpWindow = help_fixture;
 
 TEST_F(HelpWindow, FrameTitleAndBottomText) {
   show("", [&] {
-    // Row 3 is window row 0: columns 3 to 78.
-    EXPECT_EQ(h.ch(3, 3), 218);
-    for (int col = 4; col <= 32; ++col) EXPECT_EQ(h.ch(col, 3), 196) << col;
-    EXPECT_EQ(h.text(33, 3, 15), "\xB4 Online Help \xC3");
-    for (int col = 48; col <= 77; ++col) EXPECT_EQ(h.ch(col, 3), 196) << col;
-    EXPECT_EQ(h.ch(78, 3), 191);
-    for (int row = 4; row <= 22; ++row) {
-      EXPECT_EQ(h.ch(3, row), 179) << row;
-      EXPECT_EQ(h.ch(78, row), 179) << row;
-      EXPECT_EQ(h.text(4, row, 74), std::string(74, ' ')) << row;
-    }
-    EXPECT_EQ(h.ch(3, 23), 192);
-    for (int col = 4; col <= 26; ++col) EXPECT_EQ(h.ch(col, 23), 196) << col;
-    EXPECT_EQ(h.text(27, 23, 27), "\xB4 Hit any key to continue \xC3");
-    for (int col = 54; col <= 77; ++col) EXPECT_EQ(h.ch(col, 23), 196) << col;
-    EXPECT_EQ(h.ch(78, 23), 217);
+    // Columns 3 to 78, rows 3 to 23.
+    std::string inside;
+    for (int row = 4; row <= 22; ++row) inside += "│" + std::string(74, ' ') + "│\n";
+    EXPECT_EQ(h.picture(3, 3, 76, 21),
+              "┌─────────────────────────────┤ Online Help ├──────────────────────────────┐\n" + inside +
+                  "└───────────────────────┤ Hit any key to continue ├────────────────────────┘\n");
     for (int row = 3; row <= 23; ++row)
       for (int col = 3; col <= 78; ++col) ASSERT_EQ(h.attr(col, row), FRAME) << col << "," << row;
     // Nothing outside the window changes.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ struct geometry_case {
   std::optional<int> bar_after;
 };
 
+// CTest and a failure show the case by its name.
+void PrintTo(const geometry_case& c, std::ostream* os) { *os << c.name; }
+
 class ListGeometry : public testing::TestWithParam<geometry_case> {};
 
 TEST_P(ListGeometry, SizesPlacesAndSettles) {
@@ -175,30 +179,28 @@ TEST(ListWindow, ImageCellsAndAttributesOnAColourScreenWithMouse) {
   std::int16_t cur = 1;
   s.h.key(key::esc);
   vuko_list(0, 0, 0, 0, &cur, nullptr, "0123456789", items.get());
-  // Top frame with the close and help boxes.
-  const std::uint8_t top[] = {201, '[', 254, ']', '[', '?', ']', 205};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(s.h.ch(5 + i, 3), top[i]) << i;
+  // The top frame with the close and help boxes; the title with two spaces
+  // either side; item rows of frame, mark cell, separator, text, frame; the
+  // shadow keeps the backdrop's characters.
+  EXPECT_EQ(s.h.picture(5, 3, 18, 7),
+            "╔[■][?]════════╗░░\n"
+            "║  0123456789  ║░░\n"
+            "╠══════════════╣░░\n"
+            "║ │abc         ║░░\n"
+            "║ │def         ║░░\n"
+            "╚══════════════╝░░\n"
+            "░░░░░░░░░░░░░░░░░░\n");
   EXPECT_EQ(s.h.attr(6, 3), 0x1E);
   EXPECT_EQ(s.h.attr(7, 3), 0x1F);
-  EXPECT_EQ(s.h.ch(20, 3), 187);
-  // Title row: two spaces either side of the ten characters.
-  EXPECT_EQ(s.h.text(5, 4, 16), "\xBA  0123456789  \xBA");
   for (int col = 5; col <= 20; ++col) EXPECT_EQ(s.h.attr(col, 4), 0x1E);
-  EXPECT_EQ(s.h.text(5, 5, 3), "\xCC\xCD\xCD");
-  EXPECT_EQ(s.h.ch(20, 5), 185);
-  // Item rows: frame, mark cell, separator, text, frame.
-  EXPECT_EQ(s.h.text(5, 6, 16), "\xBA \xB3" "abc         \xBA");
   EXPECT_EQ(s.h.attr(6, 6), 0x1E);
   EXPECT_EQ(s.h.attr(7, 6), 0x1F);
   EXPECT_EQ(s.h.attr(8, 6), 0x1F);
   for (int col = 8; col <= 19; ++col) EXPECT_EQ(s.h.attr(col, 7), 0x71) << col;
-  EXPECT_EQ(s.h.ch(5, 8), 200);
-  EXPECT_EQ(s.h.ch(20, 8), 188);
   // Shadow: two columns on the right from the title row, one row below.
   for (int row = 4; row <= 8; ++row) {
     EXPECT_EQ(s.h.attr(21, row), 0x08);
     EXPECT_EQ(s.h.attr(22, row), 0x08);
-    EXPECT_EQ(s.h.ch(21, row), 176);
   }
   EXPECT_EQ(s.h.attr(21, 3), 0x13);
   for (int col = 7; col <= 22; ++col) EXPECT_EQ(s.h.attr(col, 9), 0x08);
@@ -299,6 +301,9 @@ struct move_case {
   bool up_mark, down_mark;
 };
 
+// CTest and a failure show the case by its name.
+void PrintTo(const move_case& c, std::ostream* os) { *os << c.name; }
+
 class ListNavigation : public testing::TestWithParam<move_case> {};
 
 // Checks every row of the page, the bar and both marks after the keys.
@@ -366,6 +371,9 @@ struct search_case {
   std::string typed;
   std::vector<int> visits;  // the current item after each keystroke
 };
+
+// CTest and a failure show the case by its name.
+void PrintTo(const search_case& c, std::ostream* os) { *os << c.name; }
 
 class ListSearch : public testing::TestWithParam<search_case> {};
 
@@ -464,6 +472,9 @@ struct result_case {
   std::vector<std::uint16_t> keys;
   int result;
 };
+
+// CTest and a failure show the case by its name.
+void PrintTo(const result_case& c, std::ostream* os) { *os << c.name; }
 
 class ListResults : public testing::TestWithParam<result_case> {};
 
