@@ -149,4 +149,38 @@ int nopen(const char* path, std::uint16_t access);
 std::FILE* open_stream(int* fd, const char* path, std::uint16_t access);
 std::size_t add_nodecfg(const fido_addr& addr);
 void read_cfg();
+
+// ---- saving ----------------------------------------------------------------------
+// The file read_cfg read: which file it was and the bytes it held.
+struct cfg_snapshot {
+  bool known = false;
+  std::uint64_t dev = 0;
+  std::uint64_t ino = 0;
+  std::string bytes;
+};
+extern cfg_snapshot cfg_as_read;
+
+enum class save_result { ok, open_failed, write_failed, changed };
+struct save_outcome {
+  save_result result = save_result::ok;
+  std::string reason;  // the system's text for a failure, such as "Permission denied"
+};
+
+// Notes the writer's text of the settings as read, for settings_changed.
+void remember_settings_as_read();
+// Whether a save would write anything other than the settings as read.
+bool settings_changed();
+// Saves tosser_cfg over cfg_path. Unless overwrite is set, a file changed
+// since it was read is left alone and the result is changed.
+save_outcome save_cfg(bool overwrite);
+// Attribute 7, a cleared screen, "Error opening PATH" or "Error writing
+// PATH", and the reason on the next line.
+void report_save_failure(const save_outcome& outcome);
+// Saves with overwrite and reports a failure: 0 when saved, 1 when not.
 int write_cfg();
+
+// kelpset --check: lists on the standard output every line of the file that
+// a save would not keep as written, then a summary; writes nothing. Returns
+// 0 when a save keeps every setting, 1 when it changes or drops one, 2 when
+// the file cannot be read.
+int check_cfg(const char* path);

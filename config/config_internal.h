@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "config/config.h"
 #include "platform/fault_point.h"
 
 // Decimal numbers as the file gives them: leading white space, an optional
@@ -25,10 +26,14 @@ constexpr std::size_t MAX_LINE = 255;
 // The whole text write_cfg puts in the file, CR LF line ends.
 std::string cfg_text();
 
+// Notes which file the reader opened as fd and the bytes it holds.
+void snapshot_file_read(int fd);
+
 // Replaces the file at path with text so that a failure at any point leaves
-// the old file as it was.
-enum class save_result { ok, open_failed, write_failed };
-save_result save_file_safely(const char* path, const std::string& text);
+// the old file as it was, keeping the old text as the backup. With expected,
+// a file that is no longer the one read (or holds other bytes) is left alone
+// and the result is changed.
+save_outcome save_file_safely(const char* path, const std::string& text, const cfg_snapshot* expected);
 
 // How many attempts the last nopen call made (1 .. 501), for tests to read.
 extern int nopen_last_attempts;

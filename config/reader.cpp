@@ -1,6 +1,7 @@
 // Reading KELPMAIL.CFG into tosser_cfg: the lines, the keywords and the
 // settings that take a single value. Node keywords live in reader_nodes.cpp,
 // archive programs and echo lists in reader_tables.cpp.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "config/config.h"
 #include "config/config_internal.h"
+#include "config/reader_findings.h"
 #include "config/reader_words.h"
 #include "platform/platform.h"
 #include "vuko/vuko.h"
@@ -29,6 +31,10 @@ bool line_reader::next(std::string& piece) {
     }
     line_.assign(buffer_, len);
     pos_ = 0;
+    reading_line = ++number_;
+    if (len > MAX_LINE)
+      note_finding(finding_kind::long_line, "line of %zu characters: the reader takes %zu at a time, the rest as lines of their own",
+                   len, MAX_LINE);
     if (line_.empty()) {
       piece.clear();  // an empty line is still a line
       return true;
@@ -60,7 +66,11 @@ void check_alloc() {
 
 namespace {
 
-void read_notify(const char* args) { tosser_cfg.notify = read_number16(args); }
+void read_notify(const char* args) {
+  tosser_cfg.notify = read_number16(args);
+  note_number("NOTIFY", args, tosser_cfg.notify);
+  note_extra_words("NOTIFY", next_word(args));
+}
 
 // A hexadecimal mask as strtol reads it into 32 bits: sign, optional 0x,
 // digits; values beyond the signed range saturate.
@@ -79,6 +89,26 @@ std::uint32_t read_hex_mask(const char* p) {
   return value > 0x80000000u ? 0x80000000u : static_cast<std::uint32_t>(0u - static_cast<std::uint32_t>(value));
 }
 
+// A hex mask is read as written when it is one to eight hex digits (after
+// an optional sign and 0x) of a value the tosser holds.
+void note_log_mask(const char* word, std::uint32_t mask) {
+  if (!cfg_findings) return;
+  if (*word == '\0') return note_finding(finding_kind::changed, "LOG without a mask is read as NONE");
+  const char* p = word;
+  if (*p == '+') ++p;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
+  const std::size_t digits = word_length(p);
+  bool plain = digits >= 1 && digits <= 8;
+  std::uint64_t written = 0;
+  for (std::size_t i = 0; plain && i < digits; ++i) {
+    plain = std::isxdigit(static_cast<unsigned char>(p[i])) != 0;
+    written = written * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(p[i])) ? p[i] - '0' : (p[i] | 0x20) - 'a' + 10);
+  }
+  if (!plain || written != mask)
+    note_finding(finding_kind::changed, "LOG \"%.*s\" is read as %08X", static_cast<int>(std::min<std::size_t>(word_length(word), 60)),
+                 word, static_cast<unsigned>(mask));
+}
+
 void read_log(const char* args) {
   char word[16];
   copy_word(word, args, sizeof word - 1);
@@ -88,15 +118,31 @@ void read_log(const char* args) {
     tosser_cfg.log_mask = LOG_DEFAULT;
   else if (word_length(args) < sizeof word && same_text(word, "NONE"))
     tosser_cfg.log_mask = LOG_NONE;
-  else
+  else {
     tosser_cfg.log_mask = read_hex_mask(args);
+    note_log_mask(args, tosser_cfg.log_mask);
+  }
+  note_extra_words("LOG", next_word(args));
 }
 
 void set_misc(unsigned bit) { tosser_cfg.misc |= bit; }
 
-// Directories always end in a backslash, so an empty one is a lone "\".
-void read_directory(char* field, const char* args) {
+void read_path(char* field, const char* keyword, const char* args) {
   copy_word(field, args, 80);
+  note_cut(keyword, args, 80);
+  note_extra_words(keyword, next_word(args));
+}
+
+void read_size(std::uint32_t& size, const char* keyword, const char* args) {
+  size = read_number32(args);
+  note_number(keyword, args, size);
+  note_extra_words(keyword, next_word(args));
+}
+
+
+// Directories always end in a backslash, so an empty one is a lone "\".
+void read_directory(char* field, const char* keyword, const char* args) {
+  read_path(field, keyword, args);
   std::size_t n = std::strlen(field);
   if (n == 0 || field[n - 1] != '\\') std::strcpy(field + n, "\\");
 }
@@ -148,20 +194,44 @@ constexpr keyword keywords[] = {
     {"ECHOLIST", kw::echolist, 0},
 };
 
+// What the keywords that take no value, or whose value a save drops, leave out.
+void note_dropped_parts(const char* name, kw kind, unsigned bit, const char* args) {
+  if (kind == kw::fast_open) {
+    note_finding(finding_kind::lost, "FAST_OPEN has no effect and is not written by a save");
+    return;
+  }
+  if (kind == kw::misc_bit && bit == CHECKMEM) note_finding(finding_kind::lost, "CHECKMEM is not written by a save");
+  note_extra_words(name, args);
+}
+
+// Keywords whose last line wins.
+bool takes_one_value(kw kind) {
+  switch (kind) {
+    case kw::notify: case kw::log: case kw::areafile: case kw::logfile: case kw::inbound:
+    case kw::secure_inbound: case kw::outbound: case kw::arcsize: case kw::pktsize: return true;
+    default: return false;
+  }
+}
+
 void apply_keyword(const keyword& k, const char* args, line_reader& lines) {
+  if (cfg_findings) {
+    if (takes_one_value(k.kind)) note_repeated(k.name);
+    if (k.kind == kw::noswap || k.kind == kw::misc_bit || k.kind == kw::fast_open)
+      note_dropped_parts(k.name, k.kind, k.bit, args);
+  }
   switch (k.kind) {
     case kw::notify: read_notify(args); break;
     case kw::log: read_log(args); break;
     case kw::noswap: tosser_cfg.swap = 0; break;
     case kw::misc_bit: set_misc(k.bit); break;
     case kw::fast_open: break;
-    case kw::areafile: copy_word(tosser_cfg.areafile, args, 80); break;
-    case kw::logfile: copy_word(tosser_cfg.logfile, args, 80); break;
-    case kw::inbound: read_directory(tosser_cfg.inbound, args); break;
-    case kw::secure_inbound: read_directory(tosser_cfg.secure_inbound, args); break;
-    case kw::outbound: read_directory(tosser_cfg.outbound, args); break;
-    case kw::arcsize: tosser_cfg.arcsize = read_number32(args); break;
-    case kw::pktsize: tosser_cfg.pktsize = read_number32(args); break;
+    case kw::areafile: read_path(tosser_cfg.areafile, k.name, args); break;
+    case kw::logfile: read_path(tosser_cfg.logfile, k.name, args); break;
+    case kw::inbound: read_directory(tosser_cfg.inbound, k.name, args); break;
+    case kw::secure_inbound: read_directory(tosser_cfg.secure_inbound, k.name, args); break;
+    case kw::outbound: read_directory(tosser_cfg.outbound, k.name, args); break;
+    case kw::arcsize: read_size(tosser_cfg.arcsize, k.name, args); break;
+    case kw::pktsize: read_size(tosser_cfg.pktsize, k.name, args); break;
     case kw::packer: read_packer(args, lines); break;
     case kw::usepacker: read_usepacker(args); break;
     case kw::pktpwd: read_pktpwd(args); break;
@@ -175,11 +245,20 @@ void apply_keyword(const keyword& k, const char* args, line_reader& lines) {
 
 constexpr std::size_t keyword_max = 25;
 
+// Anything but blanks after the first tab of a line is cut off with it.
+void note_after_tab(const char* line) {
+  const char* tab = std::strchr(line, '\t');
+  if (tab && *skip_blanks(tab) != '\0')
+    note_finding(finding_kind::ignored, "text after a tab is ignored: \"%.60s\"", skip_blanks(tab));
+}
+
 void read_line(std::string& piece, line_reader& lines) {
   char* line = piece.data();  // a NUL inside the line ends it, as in any C string
+  if (cfg_findings) note_after_tab(line);
   vuko_trim(line);
   while (is_blank(*line)) ++line;
-  if (*line == ';') return;
+  if (*line == ';') return note_finding(finding_kind::comment, "comment");
+  if (*line == '\0') return note_finding(finding_kind::blank, "blank");
 
   char name[keyword_max + 1];
   std::size_t n = 0;
@@ -191,6 +270,7 @@ void read_line(std::string& piece, line_reader& lines) {
   const char* args = next_word(line);
   for (const keyword& k : keywords)
     if (std::strcmp(k.name, name) == 0) return apply_keyword(k, args, lines);
+  note_finding(finding_kind::unknown, "unknown keyword %.60s", name);
 }
 
 }  // namespace
@@ -216,6 +296,7 @@ void read_cfg() {
     std::fflush(stdout);
     plat::exit_program(1);
   }
+  snapshot_file_read(fd);
   read_cfg_stream(in);
   std::fclose(in);
   std::printf("\n");

@@ -7,6 +7,7 @@
 
 #include "config/config.h"
 #include "config/config_internal.h"
+#include "config/reader_findings.h"
 #include "config/reader_words.h"
 
 namespace {
@@ -71,9 +72,14 @@ std::size_t find_exact(const fido_addr& addr) {
   return reading_index ? reading_index->find(addr) : find_nodecfg(addr, FIND_EXACT);
 }
 
-nodecfg& node_at(const char* word) { return tosser_cfg.nodecfgs[add_nodecfg(parse_addr(word))]; }
+nodecfg& node_at(const char* word) { return tosser_cfg.nodecfgs[add_nodecfg(read_addr(word))]; }
 
 }  // namespace
+
+fido_addr read_addr(const char* word) {
+  note_address(word);
+  return parse_addr(word);
+}
 
 node_index_scope::node_index_scope() {
   reading_index = std::make_unique<address_index>();
@@ -97,11 +103,24 @@ std::size_t add_nodecfg(const fido_addr& addr) {
   return index;
 }
 
+// A name that finds no program, or finds one by a shorter name, is read as another.
+void note_packer_name(const char* name, std::uint16_t arctype) {
+  const std::size_t n = word_length(name);
+  const int shown = static_cast<int>(n > 60 ? 60 : n);
+  if (arctype == ARCTYPE_NONE) {
+    if (!(n == 4 && same_text_n(name, "NONE", 4)))
+      note_finding(finding_kind::changed, "archive program %.*s is not defined above: its nodes get NONE", shown, name);
+    return;
+  }
+  const char* found = tosser_cfg.arcdefs[arctype].name;
+  if (std::strlen(found) != n || !same_text_n(name, found, n))
+    note_finding(finding_kind::merged, "archive program %.*s is read as %s", shown, name, found);
+}
+
 void read_usepacker(const char* args) {
-  if (*args == '\0') return;
   const char* name = args;
   const char* p = next_word(args);
-  if (*p == '\0') return;
+  if (*p == '\0') return note_finding(finding_kind::ignored, "USEPACKER without an address is ignored");
   // The first program whose name begins the word (ZIP serves ZIPX), if any.
   std::uint16_t arctype = ARCTYPE_NONE;
   const auto& arcs = tosser_cfg.arcdefs;
@@ -111,25 +130,32 @@ void read_usepacker(const char* args) {
       break;
     }
   }
+  if (cfg_findings) note_packer_name(name, arctype);
   for (; *p != '\0'; p = next_word(p)) node_at(p).arctype = arctype;
 }
 
 void read_pktpwd(const char* args) {
-  if (*args == '\0') return;
+  if (*args == '\0') return note_finding(finding_kind::ignored, "PKTPWD without an address is ignored");
   nodecfg& node = node_at(args);
   // The password is the next 8 characters, blanks included.
   const char* pwd = next_word(args);
   std::size_t n = std::strlen(pwd);
-  if (n > 8) n = 8;
+  if (n > 8) {
+    note_finding(finding_kind::cut, "packet password \"%.60s\" is cut to 8 characters", pwd);
+    n = 8;
+  }
   std::memcpy(node.pktpwd, pwd, n);
   node.pktpwd[n] = '\0';
 }
 
 void read_pkttype(const char* args) {
-  if (*args == '\0') return;
+  if (*next_word(args) == '\0') return note_finding(finding_kind::ignored, "PKTTYPE without an address is ignored");
   const std::size_t type_len = word_length(args);
   auto type_is = [&](const char* t) { return type_len == std::strlen(t) && std::strncmp(args, t, type_len) == 0; };
   int type = type_is("2+") ? PKT_TYPE_2PLUS : type_is("2.2") ? PKT_TYPE_2_2 : type_is("2") ? PKT_TYPE_2 : -1;
+  if (type < 0)
+    note_finding(finding_kind::ignored, "packet type \"%.*s\" is unknown: the nodes keep theirs",
+                 static_cast<int>(type_len > 60 ? 60 : type_len), args);
   for (const char* p = next_word(args); *p != '\0'; p = next_word(p)) {
     nodecfg& node = node_at(p);
     if (type >= 0) node.pkttype = static_cast<std::uint16_t>(type);
@@ -137,22 +163,25 @@ void read_pkttype(const char* args) {
 }
 
 void read_node_attr(const char* args, unsigned bit) {
+  if (*args == '\0') note_finding(finding_kind::ignored, "a mail status without an address is ignored");
   for (const char* p = args; *p != '\0'; p = next_word(p)) node_at(p).attr |= static_cast<std::uint16_t>(bit);
 }
 
 void read_route_to(const char* args) {
-  if (*args == '\0') return;
-  const fido_addr route = parse_addr(args);
+  if (*next_word(args) == '\0') return note_finding(finding_kind::ignored, "ROUTE_TO without a node is ignored");
+  const fido_addr route = read_addr(args);
   for (const char* p = next_word(args); *p != '\0'; p = next_word(p)) node_at(p).route = route;
 }
 
 void read_areafix(const char* args) {
-  if (*args == '\0') return;
-  const std::size_t index = add_nodecfg(parse_addr(args));
+  if (*args == '\0') return note_finding(finding_kind::ignored, "AREAFIX without an address is ignored");
+  const std::size_t index = add_nodecfg(read_addr(args));
   nodecfg& node = tosser_cfg.nodecfgs[index];
   std::vector<areafix_flag>().swap(node.flags);
   const char* p = next_word(args);
   copy_word(node.password, p, 25);
+  note_cut("Areafix password", p, 25);
+  if (*p == '\0') note_finding(finding_kind::lost, "AREAFIX without a password is not written by a save");
   if (*p == '\0') return;
   for (p = next_word(p); *p != '\0'; p = next_word(p))
     add_flag(node.flags, p, "\nError allocating memory for nodecfg #%u flag #%u.\n", static_cast<unsigned>(index + 1));

@@ -5,12 +5,19 @@
 
 #include "config/config.h"
 #include "config/config_internal.h"
+#include "config/reader_findings.h"
 #include "config/reader_words.h"
 #include "vuko/vuko.h"
 
 void add_flag(std::vector<areafix_flag>& flags, const char* word, const char* message, unsigned owner) {
-  for (const areafix_flag& f : flags)
-    if (same_text_n(f.text, word, std::strlen(f.text))) return;  // AB held: ab and ABC add nothing
+  const int shown = static_cast<int>(word_length(word) > 60 ? 60 : word_length(word));
+  for (const areafix_flag& f : flags) {
+    if (same_text_n(f.text, word, std::strlen(f.text))) {  // AB held: ab and ABC add nothing
+      note_finding(finding_kind::merged, "flag %.*s adds nothing: flag %s is held", shown, word, f.text);
+      return;
+    }
+  }
+  note_cut("flag", word, 4);
   try {
     check_alloc();
     flags.emplace_back();
@@ -29,11 +36,30 @@ bool read_command(const char* line, const char* word, char* field) {
   if (!same_text_n(line, word, n)) return false;
   const char* command = skip_blanks(line + n);
   std::size_t len = std::strlen(command);
-  if (len > 80) len = 80;
+  if (field[0] != '\0') note_finding(finding_kind::lost, "%.*s replaces the command given above", static_cast<int>(n - 1), word);
+  if (len > 80) {
+    note_finding(finding_kind::cut, "%.*s command is cut to 80 characters", static_cast<int>(n - 1), word);
+    len = 80;
+  }
   std::memcpy(field, command, len);
   field[len] = '\0';
   vuko_trim(field);
   return true;
+}
+
+// Block lines other than PACK and UNPACK are passed over, comments included.
+void note_block_line(const char* line) {
+  std::string text = line;
+  vuko_trim(text.data());
+  if (text.c_str()[0] == '\0') return note_finding(finding_kind::blank, "blank");
+  if (text[0] == ';') return note_finding(finding_kind::comment, "comment");
+  note_finding(finding_kind::ignored, "line in a PACKER block is ignored: \"%.60s\"", text.c_str());
+}
+
+// END in the first column ends the block, whatever follows it.
+void note_end_line(std::string piece) {
+  vuko_trim(piece.data());
+  if (std::strlen(piece.c_str()) != 3) note_finding(finding_kind::ignored, "\"%.60s\" ends the PACKER block as END", piece.c_str());
 }
 
 }  // namespace
@@ -51,18 +77,26 @@ void read_packer(const char* args, line_reader& lines) {
   }
   arcdef& arc = arcs.back();
   copy_word(arc.name, args, 25);
+  note_cut("archive program name", args, 25);
   const char* p = next_word(args);
   arc.offset = read_number16(p);
+  note_number("PACKER offset", p, arc.offset);
   p = next_word(p);
   copy_word(arc.hexid, p, 25);
+  note_cut("PACKER hex id", p, 25);
+  note_extra_words("PACKER", next_word(p));
 
   // The block ends at END in the first column; an indented END does not end it.
   std::string piece;
   while (lines.next(piece)) {
     const char* line = piece.c_str();
-    if (same_text_n(line, "END", 3)) break;
+    if (same_text_n(line, "END", 3)) {
+      if (cfg_findings) note_end_line(piece);
+      break;
+    }
     line = skip_blanks(line);
-    if (!read_command(line, "PACK ", arc.pack)) read_command(line, "UNPACK ", arc.unpack);
+    if (!read_command(line, "PACK ", arc.pack) && !read_command(line, "UNPACK ", arc.unpack) && cfg_findings)
+      note_block_line(line);
   }
 }
 
@@ -83,18 +117,22 @@ void read_echolist(const char* args) {
   if (forward || hub_only) {
     p = next_word(p);
     if (*p != '\0') {
-      list.hub = parse_addr(p);
+      list.hub = read_addr(p);
       p = next_word(p);
     }
     if (forward && *p != '\0') {
       copy_word(list.password, p, 71);
+      note_cut("forward password", p, 71);
       p = next_word(p);
     }
+    if (forward && list.password[0] == '\0')
+      note_finding(finding_kind::lost, "ECHOLIST FORWARD without a password is saved without its hub");
   }
   if (!forward) list.misc |= NOFWD;
 
   if (*p == '\0') return;
   copy_word(list.path, p, 128);
+  note_cut("echo list path", p, 128);
   for (p = next_word(p); *p != '\0'; p = next_word(p))
     add_flag(list.flags, p, "\nError allocating memory for listcfg #%u flag #%u.\n", number);
 }

@@ -25,6 +25,7 @@ class line_reader {
   std::size_t capacity_ = 0;
   std::string line_;
   std::size_t pos_ = 0;
+  std::size_t number_ = 0;  // of the line last read, from 1
 };
 
 // Words are runs of characters above 32; codes 1 to 32 separate them.
@@ -41,6 +42,9 @@ inline const char* skip_word(const char* p) {
 // From one word to the start of the next (or the end of the line).
 inline const char* next_word(const char* p) { return skip_blanks(skip_word(p)); }
 inline std::size_t word_length(const char* p) { return static_cast<std::size_t>(skip_word(p) - p); }
+
+// An address word: parse_addr, noting an address the writer puts otherwise.
+fido_addr read_addr(const char* word);
 
 // Copies at most max characters of the word at p into a field.
 void copy_word(char* field, const char* p, std::size_t max);

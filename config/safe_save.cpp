@@ -5,8 +5,13 @@
 // a temporary file beside the old one, which takes the old file's owner,
 // mode and extended attributes, is flushed to the disk and only then renamed
 // over the old name. The old file is held with exclusive sharing meanwhile,
-// so nobody changes it under us. A symbolic link keeps pointing at the file
-// it names; that file is the one replaced.
+// so no program that honours the locks changes it under us. A symbolic link
+// keeps pointing at the file it names; that file is the one replaced.
+//
+// Before the new text goes in, the old text is kept beside it as NAME.BAK,
+// by the same route. And in the instant before the renames, the file the
+// path names is compared with what was read at start, which and what it is,
+// so that another program's save is never overwritten without a question.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,6 +20,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -166,37 +172,139 @@ bool sync_directory(const std::string& dir) {
   return fsync(fd.get()) == 0 || errno == EINVAL;  // some file systems cannot sync a directory
 }
 
-}  // namespace
+bool read_all(int fd, std::string& text) {
+  text.clear();
+  char buf[16384];
+  for (off_t at = 0;;) {
+    ssize_t n = pread(fd, buf, sizeof buf, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    text.append(buf, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
 
-save_result save_file_safely(const char* cfg_path, const std::string& text) {
-  signals_held held;
+// KELPMAIL.CFG keeps its previous text as KELPMAIL.BAK: the extension is
+// replaced, DOS style, in the case of the one it replaces. A file that
+// already ends in .BAK gets a second one rather than being its own backup.
+std::string backup_path_of(const std::string& path) {
+  const std::string name = name_of(path);
+  const std::size_t dot = name.rfind('.');
+  const bool has_ext = dot != std::string::npos && dot > 0;
+  const std::string ext = has_ext ? name.substr(dot + 1) : "";
+  const bool lower = !ext.empty() && ext.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos &&
+                     ext.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos;
+  const std::string bak = lower ? "bak" : "BAK";
+  std::string backup = path.substr(0, path.size() - name.size()) + (has_ext ? name.substr(0, dot) : name) + "." + bak;
+  if (backup == path) backup += "." + bak;
+  return backup;
+}
+
+// A failure and the system's reason for it, taken from errno at once.
+save_outcome failed(save_result result) { return {result, std::strerror(errno)}; }
+
+// Opening failures: a directory we may not create files in is a file that
+// cannot be opened; a disk out of space or failing is a failed write.
+save_outcome create_failed() {
+  return failed((errno == ENOSPC || errno == EDQUOT || errno == EIO) ? save_result::write_failed
+                                                                   : save_result::open_failed);
+}
+
+// Writes text to a new temporary file in dir that has old's owner, mode and
+// extended attributes (or the default mode without an old file) and is on
+// the disk when this returns ok.
+save_outcome prepare(temp_file& temp, const std::string& text, int old_fd, const struct stat* old) {
+  if (!temp.created()) return create_failed();
+  if (!write_all(temp.fd(), text)) return failed(save_result::write_failed);
+  if (old) {
+    if (!copy_owner_and_mode(*old, temp.fd()) || !copy_xattrs(old_fd, temp.fd()))
+      return failed(save_result::write_failed);
+  } else if (fchmod(temp.fd(), default_mode()) != 0) {
+    return failed(save_result::write_failed);
+  }
+  if (fsync(temp.fd()) != 0 || !temp.close()) return failed(save_result::write_failed);
+  return {};
+}
+
+// Whether the path still names the file read at start, holding what it held.
+bool same_as_read(const std::string& path, int old_fd, const cfg_snapshot& read) {
+  struct stat now {};
+  if (old_fd < 0 || fstat(old_fd, &now) != 0) return false;
+  struct stat named {};
+  if (stat(path.c_str(), &named) != 0 || named.st_dev != now.st_dev || named.st_ino != now.st_ino) return false;
+  if (static_cast<std::uint64_t>(now.st_dev) != read.dev || static_cast<std::uint64_t>(now.st_ino) != read.ino)
+    return false;
+  std::string text;
+  return read_all(old_fd, text) && text == read.bytes;
+}
+
+// Signals held during a save stay pending; a file size limit that the save
+// ran into must not end the program once they are let through (the write
+// has already failed with EFBIG and says so).
+void forget_file_size_signal() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0 || !sigismember(&pending, SIGXFSZ)) return;
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGXFSZ);
+  const timespec none{};
+  sigtimedwait(&only, nullptr, &none);
+}
+
+save_outcome save_held(const char* cfg_path, const std::string& text, const cfg_snapshot* expected) {
   std::string path = plat::resolve_path(cfg_path);
-  if (!follow_links(path)) return save_result::open_failed;
+  if (!follow_links(path)) return failed(save_result::open_failed);
 
-  // The old file, held exclusively; it may also not exist yet.
+  // The old file, held exclusively; it may also not exist (any more).
   unique_fd old_file(plat::open_shared(path.c_str(), O_RDWR, plat::share_exclusive));
   struct stat old {};
-  bool had_file = old_file.get() >= 0;
-  if (!had_file && errno != ENOENT) return save_result::open_failed;
-  if (had_file && (fstat(old_file.get(), &old) != 0 || !S_ISREG(old.st_mode))) return save_result::open_failed;
+  const bool had_file = old_file.get() >= 0;
+  if (!had_file && errno != ENOENT) {
+    // Root may write anything; anyone else who may write the file and is
+    // refused meets another program's lock.
+    if (errno == EACCES && ::access(path.c_str(), W_OK) == 0)
+      return {save_result::open_failed, "The file is in use by another program"};
+    return failed(save_result::open_failed);
+  }
+  if (had_file && fstat(old_file.get(), &old) != 0) return failed(save_result::open_failed);
+  std::string old_text;
+  if (had_file && !read_all(old_file.get(), old_text)) return failed(save_result::open_failed);
 
   const std::string dir = directory_of(path);
   temp_file temp(dir + "/." + name_of(path) + ".XXXXXX");
-  // A directory we may not create files in is a file that cannot be opened;
-  // a disk out of space or failing is a failed write.
-  if (!temp.created())
-    return (errno == ENOSPC || errno == EDQUOT || errno == EIO) ? save_result::write_failed : save_result::open_failed;
-  if (!write_all(temp.fd(), text)) return save_result::write_failed;
+  if (save_outcome r = prepare(temp, text, old_file.get(), had_file ? &old : nullptr); r.result != save_result::ok)
+    return r;
+  const std::string backup_path = backup_path_of(path);
+  temp_file backup(dir + "/." + name_of(backup_path) + ".XXXXXX");
   if (had_file) {
-    if (!copy_owner_and_mode(old, temp.fd()) || !copy_xattrs(old_file.get(), temp.fd()))
-      return save_result::write_failed;
-  } else if (fchmod(temp.fd(), default_mode()) != 0) {
-    return save_result::write_failed;
+    if (save_outcome r = prepare(backup, old_text, old_file.get(), &old); r.result != save_result::ok) return r;
   }
-  if (fsync(temp.fd()) != 0 || !temp.close()) return save_result::write_failed;
-  if (::rename(temp.path().c_str(), path.c_str()) != 0) return save_result::write_failed;
+
+  if (expected && !(expected->known && same_as_read(path, old_file.get(), *expected)))
+    return {save_result::changed, {}};
+
+  if (had_file) {
+    if (::rename(backup.path().c_str(), backup_path.c_str()) != 0) return failed(save_result::write_failed);
+    backup.keep();
+  }
+  if (::rename(temp.path().c_str(), path.c_str()) != 0) return failed(save_result::write_failed);
   temp.keep();
-  // The new name is in place; it lasts a crash only once the directory is on disk.
-  if (!sync_directory(dir)) return save_result::write_failed;
-  return save_result::ok;
+  // The new names are in place; they last a crash only once the directory is on disk.
+  if (!sync_directory(dir)) return failed(save_result::write_failed);
+  return {};
+}
+
+}  // namespace
+
+save_outcome save_file_safely(const char* cfg_path, const std::string& text, const cfg_snapshot* expected) {
+  save_outcome outcome;
+  {
+    signals_held held;
+    outcome = save_held(cfg_path, text, expected);
+    forget_file_size_signal();
+  }
+  return outcome;
 }

@@ -215,12 +215,6 @@ void add_route_lines(std::string& out) {
   }
 }
 
-void report_failure(const char* format) {
-  plat::set_attr(7);
-  plat::clear_screen();
-  vuko_printf(format, tosser_cfg.cfg_path.c_str());
-}
-
 }  // namespace
 
 std::string cfg_text() {
@@ -235,13 +229,4 @@ std::string cfg_text() {
   add_areafix_lines(out);
   add_route_lines(out);
   return out;
-}
-
-int write_cfg() {
-  switch (save_file_safely(tosser_cfg.cfg_path.c_str(), cfg_text())) {
-    case save_result::ok: return 0;
-    case save_result::open_failed: report_failure("Error opening %s\r\n"); return 1;
-    case save_result::write_failed: report_failure("Error writing %s\r\n"); return 1;
-  }
-  return 1;
 }

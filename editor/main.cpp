@@ -49,6 +49,12 @@ bool answer_option(const char* arg) {
         "file safely: the new text replaces the old only once it is on disk.\n\n"
         "Keys: arrows, Home, End and letters move; Enter chooses; Esc goes back;\n"
         "F1 shows help; Ins, Del, F5 and F6 add, delete, copy and paste table items.\n\n"
+        "Every save keeps the previous text beside the file as NAME.BAK.\n\n"
+        "  --check [cfg_file]\n"
+        "             list, line by line, what a save would not keep as written\n"
+        "             (comments, unknown keywords, values the tosser reads\n"
+        "             otherwise); exit 0 when a save keeps every setting, 1 when\n"
+        "             it would change or drop one, 2 when the file cannot be read\n"
         "  --help     show this text and exit\n"
         "  --version  show the version and exit\n");
     return true;
@@ -60,9 +66,27 @@ bool answer_option(const char* arg) {
   return false;
 }
 
+std::string upper_case(std::string path) {
+  for (char& c : path)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return path;
+}
+
+// kelpset --check [cfg_file]: the file found as the editor finds it, read
+// and reported on the standard output; no screen, no writing.
+int check_only(int argc, char** argv) {
+  std::string path;
+  if (!find_cfg_path(argc, argv, path)) {
+    std::fputs("usage: kelpset --check [cfg_file]\n", stderr);
+    return 2;
+  }
+  return check_cfg(upper_case(path).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--check") == 0) return check_only(argc - 1, argv + 1);
   if (argc > 1 && answer_option(argv[1])) return 0;
   std::fprintf(stderr, "\nKelpmail Configuration  Version %s\n\n", program_version);
   reset_tosser_cfg();
@@ -72,9 +96,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     plat::exit_program(1);
   }
-  for (char& c : path)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  tosser_cfg.cfg_path = path;
+  tosser_cfg.cfg_path = upper_case(path);
   read_cfg();
+  remember_settings_as_read();
   run_editor();
 }

@@ -1,26 +1,92 @@
 // The save prompt: Yes writes the file and ends, No ends without writing,
-// Esc goes back to the main menu.
+// Esc goes back to the main menu. A save that fails, or that would overwrite
+// another program's change, comes back to the menu with every edit kept.
 #include <cstring>
+#include <vector>
 
 #include "config/config.h"
 #include "editor/editor.h"
+#include "platform/platform.h"
 #include "vuko/vuko.h"
 
 namespace {
 constexpr const char* save_help =
     "\2 Save Configuration File \2\r\n\r\nSelect \1Yes\1 to save the config file, \1No\1 to quit without saving,\r\n"
     "or hit \2 ESC \2 to go back to the menu.\r\n\r\n";
+constexpr const char* changed_help =
+    "\2 File Changed \2\r\n\r\nAnother program has changed the config file since it was read.\r\n"
+    "Select \1Overwrite\1 to save your settings over its change, \1Cancel\1 or\r\n"
+    "hit \2 ESC \2 to go back to the menu.\r\n\r\n";
 enum { answer_yes, answer_no };
+enum { answer_overwrite, answer_cancel };
+
+// The whole screen as it was, for after a message on a cleared screen.
+class screen_keeper {
+ public:
+  screen_keeper() : rows_(plat::screen_rows()), cells_(static_cast<std::size_t>(rows_) * plat::screen_cols * 2) {
+    vuko_mouse_hide();
+    plat::get_text(1, 1, plat::screen_cols, rows_, cells_.data());
+    vuko_mouse_show();
+  }
+  ~screen_keeper() {
+    vuko_mouse_hide();
+    plat::put_text(1, 1, plat::screen_cols, rows_, cells_.data());
+    vuko_mouse_show();
+  }
+  screen_keeper(const screen_keeper&) = delete;
+  screen_keeper& operator=(const screen_keeper&) = delete;
+
+ private:
+  int rows_;
+  std::vector<std::uint8_t> cells_;
+};
+
+// The error and its reason, then a key, then the menu as it was.
+void show_save_failure(const save_outcome& outcome) {
+  screen_keeper keep;
+  vuko_mouse_hide();
+  report_save_failure(outcome);
+  vuko_printf("\r\nNothing was saved; your changes are kept. Press a key to go back to the menu.\r\n");
+  vuko_mouse_show();
+  vuko_key(0);
+}
+
+// A centred list of two answers with the bar on `start`: the index chosen,
+// or -1 for Esc.
+int ask(const char* help, const char* title, const char* first, const char* second, int start) {
+  help_text = help;
+  set_option(0, "%s", first);
+  set_option(1, "%s", second);
+  end_options(2);
+  std::int16_t cursor = static_cast<std::int16_t>(start);
+  return vuko_list(CENTRED, 0, 0, 0, &cursor, nullptr, title, option_buffers);
+}
+
+// Cancel unless the user chooses to overwrite the other program's change.
+bool overwrite_confirmed() {
+  return ask(changed_help, "File changed since it was read", "Overwrite", "Cancel", answer_cancel) ==
+         answer_overwrite;
+}
+
+// Ends the program when the file is saved; returns to the menu otherwise.
+void save_and_leave() {
+  bool overwrite = false;
+  for (;;) {
+    const save_outcome outcome = save_cfg(overwrite);
+    if (outcome.result == save_result::ok) leave_program(0);
+    if (outcome.result != save_result::changed) return show_save_failure(outcome);
+    if (!overwrite_confirmed()) return;
+    overwrite = true;
+  }
+}
+
 }  // namespace
 
 void save_prompt() {
-  help_text = save_help;
-  set_option(answer_yes, "Yes");
-  set_option(answer_no, "No");
-  end_options(2);
-  std::int16_t cursor = answer_yes;
-  switch (vuko_list(LIST_CENTRE_X | LIST_CENTRE_Y, 0, 0, 0, &cursor, nullptr, "Save Config File", option_buffers)) {
-    case answer_yes: leave_program(write_cfg());
+  switch (ask(save_help, "Save Config File", "Yes", "No", answer_yes)) {
+    case answer_yes:
+      if (!settings_changed()) leave_program(0);  // nothing to save: the file keeps its comments and order
+      return save_and_leave();
     case answer_no: leave_program(0);
     default: return;
   }

@@ -16,7 +16,10 @@ void check_editor_alloc() {
   if (editor_alloc_fault.fails()) throw std::bad_alloc();
 }
 
+// The screen is given back first, so that the message stays on the
+// terminal after the program has gone.
 void memory_allocation_error() {
+  vuko_bail();
   std::fputs("\nMemory Allocation Error\n", stdout);
   std::fflush(stdout);
   plat::exit_program(1);

@@ -21,7 +21,8 @@ extern std::optional<arcdef> arcdef_clipboard;
 extern std::optional<echolist> echolist_clipboard;
 
 // "\nMemory Allocation Error\n" on the standard output and exit status 1 at
-// once: no key wait, the screen is left as it is.
+// once: no key wait; the screen is given back first, so the message stays
+// on the terminal.
 [[noreturn]] void memory_allocation_error();
 
 // The table growths and copies, which a test may make fail.

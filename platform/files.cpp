@@ -150,14 +150,16 @@ int open_shared(const char* path, int flags, share_mode share, mode_t perm) {
   const int open_flags = (flags & ~O_TRUNC) | O_CLOEXEC;
   constexpr int replaced_retries = 100;
   for (int attempt = 0; attempt < replaced_retries; ++attempt) {
-    fd_guard fd(::open(real.c_str(), open_flags, perm));
+    // Without waiting: a FIFO would block the open until a writer came.
+    fd_guard fd(::open(real.c_str(), open_flags | O_NONBLOCK, perm));
     if (fd.get() < 0) return -1;
     struct stat st;
     if (fstat(fd.get(), &st) != 0) return -1;
-    if (S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
+    if (!S_ISREG(st.st_mode)) {  // a directory, FIFO, socket or device is no configuration
+      errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
       return -1;
     }
+    if (fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) return -1;
     if (!lock_shared_file(fd.get(), flags, share)) return -1;
     if (share != share_deny_none && !still_named_by(fd.get(), real)) continue;
     if (truncate && ftruncate(fd.get(), 0) != 0) return -1;

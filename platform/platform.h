@@ -111,7 +111,9 @@ std::time_t now();
 
 enum share_mode { share_deny_none, share_deny_write, share_exclusive };
 // Opens with the flags of open(2) and a sharing mode; a sharing conflict
-// fails with errno EACCES. The path may be DOS-style (see resolve_path).
+// fails with errno EACCES. Only regular files open: a directory fails with
+// EISDIR, a FIFO, socket or device with EINVAL, without waiting. The path
+// may be DOS-style (see resolve_path).
 int open_shared(const char* path, int flags, share_mode share, mode_t perm = 0666);
 // '\\' separates directories; a component that does not exist as written is
 // matched without regard to case (exact match first, else the first match in

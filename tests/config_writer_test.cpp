@@ -331,7 +331,16 @@ TEST_F(WriteCfg, KeepsOwnerModeAttributesAndSymbolicLinks) {
     EXPECT_EQ(getxattr(real.c_str(), "user.kelpset", value, sizeof value), 1);
     EXPECT_STREQ(value, "v");
   }
-  EXPECT_EQ(files_in_dir(), 2u);  // no temporary file left behind
+  // The previous text is kept beside the file the link names, as that file was.
+  const std::string backup = dir_ + "/real.bak";
+  EXPECT_EQ(e2e::read_file(backup), "old\r\n");
+  ASSERT_EQ(stat(backup.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (xattrs) {
+    char value[8] = {};
+    EXPECT_EQ(getxattr(backup.c_str(), "user.kelpset", value, sizeof value), 1);
+  }
+  EXPECT_EQ(files_in_dir(), 3u);  // no temporary file left behind
 }
 
 TEST_F(WriteCfg, CreatesAMissingFileAndFindsALowerCaseOne) {
@@ -348,7 +357,8 @@ TEST_F(WriteCfg, CreatesAMissingFileAndFindsALowerCaseOne) {
   tosser_cfg.cfg_path = upper;
   ASSERT_EQ(write_cfg(), 0);
   EXPECT_EQ(e2e::read_file(lower), rich_text);
-  EXPECT_EQ(files_in_dir(), 1u);
+  EXPECT_EQ(e2e::read_file(dir_ + "/kelpmail.bak"), "old\r\n");  // the extension's case kept
+  EXPECT_EQ(files_in_dir(), 2u);
 }
 
 // Holds a lock on path in another process until the returned guard ends.

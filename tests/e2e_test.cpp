@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -400,7 +401,9 @@ TEST(E2eCaseSensitivePaths, LowerCasePathIsFoundAndRewrittenInPlace) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "xyz/sub"))
     names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"kelpmail.cfg"});
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"kelpmail.bak", "kelpmail.cfg"}));
+  EXPECT_EQ(read_file(dir / "xyz/sub/kelpmail.bak"), fixture);
   std::vector<std::string> expected = fixture_as_written;
   expected.insert(expected.begin() + 3, "FLO_MAILER");
   EXPECT_EQ(read_file(cfg), crlf_lines(expected));
@@ -439,7 +442,8 @@ TEST(E2eSave, LongValuesSurviveTheirBoxesUntouched) {
   const session_end end = s.wait_exit();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(read_file(cfg), crlf_lines({"INBOUND " + inbound, "ARCSIZE 1500000000"}));
+  // Nothing changed, so nothing was written.
+  EXPECT_EQ(read_file(cfg), "INBOUND " + inbound + "\nARCSIZE 1500000000\n");
 }
 
 }  // namespace

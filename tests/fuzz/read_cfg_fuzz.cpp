@@ -6,13 +6,16 @@
 // begins "NONE" takes the nodes of the USEPACKER NONE line; a line past 255
 // characters): then the second save may still move node lines or change
 // those nodes' packer once. KELPSET_FUZZ_STRICT=1 makes that a failure too.
+// Reading with the notes of --check on reads the same settings.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "config/config_internal.h"
+#include "config/reader_findings.h"
 
 namespace {
 
@@ -36,6 +39,14 @@ std::string read_then_write(const void* data, std::size_t size) {
 
 std::string read_then_write(const std::string& text) { return read_then_write(text.data(), text.size()); }
 
+std::string read_noting_then_write(const void* data, std::size_t size) {
+  std::vector<cfg_finding> findings;
+  start_findings(&findings);
+  std::string text = read_then_write(data, size);
+  start_findings(nullptr);
+  return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -45,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string thrice = read_then_write(twice);
   const std::string four = read_then_write(thrice);
   const char* fault = nullptr;
-  if (four != thrice)
+  if (read_noting_then_write(data, size) != once)
+    fault = "reading with notes read other settings";
+  else if (four != thrice)
     fault = "a third save changed the text";
   else if (strict && thrice != twice)
     fault = "a second save changed the text";

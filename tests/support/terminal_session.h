@@ -129,6 +129,7 @@ class terminal_session {
   int cursor_col() const;
   int cursor_row() const;
   const std::string& transcript() const { return transcript_; }  // every byte the program wrote
+  pid_t pid() const { return pid_; }  // the program's process, while it runs
 
   // ---- the end ----
   bool running();

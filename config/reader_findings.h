@@ -1,0 +1,49 @@
+// What a save would not keep as written, noted line by line while the file
+// is read, for `kelpset --check`. A normal read notes nothing: every note
+// returns at once while cfg_findings is null.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+
+enum class finding_kind {
+  blank,      // an empty line (counted, not listed)
+  comment,    // dropped by a save, as every comment is
+  unknown,    // an unknown keyword: a typo, or a newer tosser's setting
+  ignored,    // words or lines the reader passes over
+  changed,    // a value the reader reads otherwise than written (clamped, wrapped, malformed)
+  cut,        // a value longer than its field
+  merged,     // an address or flag that becomes another one
+  long_line,  // more than the reader takes as one line
+  lost,       // read, but not written back by a save
+};
+
+struct cfg_finding {
+  std::size_t line;
+  finding_kind kind;
+  std::string text;
+};
+
+extern std::vector<cfg_finding>* cfg_findings;
+// Notes go to findings from now on (none when null), with no keyword set yet.
+void start_findings(std::vector<cfg_finding>* findings);
+// The 1-based number of the line the reader is on.
+extern std::size_t reading_line;
+
+void note_finding(finding_kind kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void note_finding_at(std::size_t line, finding_kind kind, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+// Words after the last one a keyword uses.
+void note_extra_words(const char* keyword, const char* rest);
+// A word longer than the max characters its field holds.
+void note_cut(const char* what, const char* word, std::size_t max);
+// A number word that does not read back as itself (wrapped, negative, not a number).
+void note_number(const char* keyword, const char* word, std::uint64_t value);
+// An address word that the writer would put down otherwise.
+void note_address(const char* word);
+// A second line for a setting that takes one value: the earlier one is lost.
+void note_repeated(const char* keyword);

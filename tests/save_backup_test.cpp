@@ -1,0 +1,119 @@
+// The backup a save keeps of the previous text, the question of a changed
+// file, and the reason a failed save gives.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "config/config.h"
+#include "platform/headless.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::size_t files_in(const std::string& dir) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+// Reads path as the editor does at start, quietly.
+void read_quietly(const std::string& path) {
+  reset_tosser_cfg();
+  tosser_cfg.cfg_path = path;
+  ::testing::internal::CaptureStdout();
+  read_cfg();
+  ::testing::internal::GetCapturedStdout();
+}
+
+// The extension is replaced, DOS style, in the case of the one it replaces.
+TEST(SaveBackup, NamedLikeTheFileWithItsExtensionReplaced) {
+  struct row {
+    const char* name;
+    const char* backup;
+  } rows[] = {
+      {"KELPMAIL.CFG", "KELPMAIL.BAK"},
+      {"kelpmail.cfg", "kelpmail.bak"},
+      {"Kelpmail.Cfg", "Kelpmail.BAK"},
+      {"KELPMAIL", "KELPMAIL.BAK"},
+      {"TOSSER.V2.CFG", "TOSSER.V2.BAK"},
+      {"OLD.BAK", "OLD.BAK.BAK"},  // never its own backup
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    e2e::scratch_dir dir;
+    const std::string path = dir / r.name;
+    e2e::write_file(path, "NOTIFY 1\r\n");
+    read_quietly(path);
+    tosser_cfg.notify = 2;
+    ASSERT_EQ(save_cfg(false).result, save_result::ok);
+    EXPECT_EQ(e2e::read_file(path), "NOTIFY 2\r\n");
+    EXPECT_EQ(e2e::read_file(dir / r.backup), "NOTIFY 1\r\n");
+    EXPECT_EQ(files_in(dir.path()), 2u);
+  }
+}
+
+// A backup that cannot be made fails the save before the file is touched.
+TEST(SaveBackup, ABackupThatCannotBeMadeFailsTheSaveWithItsReason) {
+  e2e::scratch_dir dir;
+  const std::string path = dir / "KELPMAIL.CFG";
+  e2e::write_file(path, "NOTIFY 1\r\n");
+  fs::create_directory(dir / "KELPMAIL.BAK");
+  read_quietly(path);
+  tosser_cfg.notify = 2;
+  plat::headless screen(25);
+  EXPECT_EQ(write_cfg(), 1);
+  EXPECT_EQ(screen.row_text(1).substr(0, 14 + path.size()), "Error writing " + path);
+  EXPECT_EQ(screen.row_text(2).substr(0, 14), "Is a directory");
+  EXPECT_EQ(e2e::read_file(path), "NOTIFY 1\r\n");
+  EXPECT_EQ(files_in(dir.path()), 2u);  // no temporary file left
+}
+
+// The file as read is compared with the file at save time: which file it is
+// and what it holds. Nothing is written while it differs.
+TEST(SaveBackup, AFileChangedSinceItWasReadIsLeftAloneUnlessOverwritten) {
+  e2e::scratch_dir dir;
+  const std::string path = dir / "KELPMAIL.CFG";
+  struct row {
+    const char* change;
+    void (*apply)(const std::string& path, const std::string& dir);
+  } rows[] = {
+      {"same bytes, new file", [](const std::string& p, const std::string& d) {
+         e2e::write_file(d + "/NEW", e2e::read_file(p));
+         fs::rename(d + "/NEW", p);
+       }},
+      {"new bytes, same file", [](const std::string& p, const std::string&) { e2e::write_file(p, "NOTIFY 9\r\n"); }},
+      {"removed", [](const std::string& p, const std::string&) { fs::remove(p); }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.change);
+    e2e::write_file(path, "NOTIFY 1\r\n");
+    fs::remove(dir / "KELPMAIL.BAK");
+    read_quietly(path);
+    tosser_cfg.notify = 2;
+    r.apply(path, dir.path());
+    const std::string theirs = e2e::read_file(path);
+    EXPECT_EQ(save_cfg(false).result, save_result::changed);
+    EXPECT_EQ(e2e::read_file(path), theirs);
+    EXPECT_FALSE(fs::exists(dir / "KELPMAIL.BAK"));
+    ASSERT_EQ(save_cfg(true).result, save_result::ok);
+    EXPECT_EQ(e2e::read_file(path), "NOTIFY 2\r\n");
+  }
+  EXPECT_EQ(files_in(dir.path()), 1u);  // no temporary files (the last file had none to back up)
+}
+
+TEST(SaveBackup, SettingsAsReadAreNoChange) {
+  e2e::scratch_dir dir;
+  const std::string path = dir / "KELPMAIL.CFG";
+  e2e::write_file(path, "; comment\nnotify 1\nCHECKMEM\n");
+  read_quietly(path);
+  remember_settings_as_read();
+  EXPECT_FALSE(settings_changed());  // CHECKMEM is read, never written: no change
+  tosser_cfg.notify = 2;
+  EXPECT_TRUE(settings_changed());
+  tosser_cfg.notify = 1;
+  EXPECT_FALSE(settings_changed());
+}
+
+}  // namespace
