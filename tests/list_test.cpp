@@ -59,7 +59,7 @@ std::vector<std::uint8_t> work_area() {
 // A 25-row screen taken over by the library, with or without a mouse.
 struct screen {
   plat::headless h;
-  explicit screen(int video_mode = 3, bool mouse = true, int rows = 25) : h(rows, video_mode, mouse) {
+  explicit screen(int video_mode = plat::video_colour80, bool mouse = true, int rows = 25) : h(rows, video_mode, mouse) {
     reset_display_state();
     vuko_init();
     vuko_title("List test");
@@ -537,12 +537,12 @@ TEST(ListDim, ColourAndMonochrome) {
     std::uint8_t dim, mark;
   };
   const dim_case cases[] = {
-      {3, LIST_DIM_SELECT, key::enter, true, 0x3F, 0x3E},
-      {7, LIST_DIM_SELECT, key::enter, true, 0x77, 0x7F},
-      {3, LIST_DIM_ESC, key::esc, false, 0x3F, 0},
-      {2, LIST_DIM_ESC, key::esc, false, 0x77, 0},
-      {3, LIST_INSERT | LIST_DIM_INSERT, key::ins, true, 0x3F, 0x3E},
-      {3, LIST_DELETE | LIST_DIM_DELETE, key::del, true, 0x3F, 0x3E},
+      {plat::video_colour80, LIST_DIM_SELECT, key::enter, true, 0x3F, 0x3E},
+      {plat::video_mono, LIST_DIM_SELECT, key::enter, true, 0x77, 0x7F},
+      {plat::video_colour80, LIST_DIM_ESC, key::esc, false, 0x3F, 0},
+      {plat::video_bw80, LIST_DIM_ESC, key::esc, false, 0x77, 0},
+      {plat::video_colour80, LIST_INSERT | LIST_DIM_INSERT, key::ins, true, 0x3F, 0x3E},
+      {plat::video_colour80, LIST_DELETE | LIST_DIM_DELETE, key::del, true, 0x3F, 0x3E},
   };
   for (const dim_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " video " << c.video_mode);
@@ -554,7 +554,7 @@ TEST(ListDim, ColourAndMonochrome) {
     const window_seen win = find_window(s.h);
     expect_dimmed(s.h, win, c.marked ? std::optional<int>(2) : std::nullopt, c.dim, c.mark);
     // Shadow on colour screens only.
-    EXPECT_EQ(s.h.attr(win.col + win.w, win.row + 1), c.video_mode == 3 ? 0x08 : 0x07);
+    EXPECT_EQ(s.h.attr(win.col + win.w, win.row + 1), c.video_mode == plat::video_colour80 ? 0x08 : 0x07);
   }
 }
 
