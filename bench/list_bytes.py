@@ -8,7 +8,8 @@ Keys, each group measured per key:
   scroll  Down x20 more: each one scrolls the list by one row
   Home    back to the first item (a new page)
   End     to the last item (a new page)
-plus the first frame (startup).
+plus the first frame (startup). Two last rows give each program's peak
+resident memory (VmHWM, KB) and the time to its whole first frame (ms).
 
   bench/list_bytes.py [--demo PATH] [--count 300] [-n RUNS] [--json FILE]
                       [--ttybench PATH] [--only kelpset,whiptail,dialog]
@@ -25,6 +26,11 @@ Figures of one run (-n 5, xterm-256color, 80x25, median bytes per key):
   scroll            74        197      359    179
   Home             116        209      409    204
   End              165        233      421    210
+  peak KB         2912       4008     3424
+
+The peak memory is the demo's with the C++ runtime linked in
+(KELPSET_STATIC_RUNTIME, the default); with the shared libstdc++ it was
+4088 KB in the same run.
 
 The terminal back end never scrolls the terminal (the list scrolls only its
 item columns, so scrolling whole lines would cost a repaint of the backdrop),
@@ -157,6 +163,28 @@ def print_table(result, names):
             verdict = "ok" if ours is not None and ours <= target else "OVER"
             row += "%*s" % (width + 4, "%g %s" % (target, verdict))
         print(row)
+    # Memory and time of the first frame, beside the bytes.
+    for title, figure in (("peak KB", peak_kb), ("frame ms", first_frame_ms)):
+        row = "%-10s" % title
+        for name in names:
+            value = figure(per_command.get(name))
+            row += "%*s" % (width + 8, "-" if value is None else "%g" % value)
+        print(row)
+
+
+def median(values):
+    values = sorted(v for v in values if v is not None)
+    return values[len(values) // 2] if values else None
+
+
+def peak_kb(entry):
+    """Median over the runs of the program's peak resident memory (VmHWM)."""
+    return median([run.get("rss", {}).get("peak_kb") for run in entry.get("runs", [])]) if entry else None
+
+
+def first_frame_ms(entry):
+    """Median time from the start to the last byte of the first frame."""
+    return entry.get("summary", {}).get("startup", {}).get("done_ms", {}).get("median") if entry else None
 
 
 if __name__ == "__main__":
