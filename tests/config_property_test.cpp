@@ -209,7 +209,7 @@ void archive_programs(rng_t& rng) {
     case 4: program.offset = static_cast<std::uint16_t>(chance(rng, 50) ? pick(rng, 8) : pick(rng, 65536)); break;
     default:
       set_text(chance(rng, 50) ? program.pack : program.unpack,
-               chance(rng, 10) ? " " + phrase(rng, 60) : (chance(rng, 20) ? "" : phrase(rng, 80)));
+               chance(rng, 10) ? std::string(" ").append(phrase(rng, 60)) : (chance(rng, 20) ? "" : phrase(rng, 80)));
       break;
   }
   if (packer_refusal(programs, program, k).empty()) programs[k] = program;

@@ -216,7 +216,7 @@ TEST_F(HelpMarkup, TextPastTheWindowIsCutAtTheLastTextCell) {
         EXPECT_EQ(h.ch(77, 22), 'e');    // the last text cell
         EXPECT_EQ(h.ch(78, 22), 179);    // its frame stays
       }
-      EXPECT_EQ(h.text(3, 23, 26), "\xC0" + std::string(23, '\xC4') + "\xB4 ");
+      EXPECT_EQ(h.text(3, 23, 26), std::string("\xC0").append(23, '\xC4').append("\xB4 "));
       EXPECT_EQ(h.text(27, 23, 27), "\xB4 Hit any key to continue \xC3");
       EXPECT_EQ(h.ch(78, 23), 217);
       EXPECT_EQ(h.ch(3, 24), 176);
