@@ -9,9 +9,12 @@ with TERM=xterm-256color and counts what it writes. A figure, not a test.
 
 The probe is looked for in build*/tests/screen_probe when --probe is not given.
 
-Figures (80x25, xterm-256color): first full frame 494 bytes, one-row
-attribute change 14, the same row changed back 22, a key that changes
-nothing 0. (With curses drawing the cells: 5981, 279, 280, 0.)
+Figures (80x25, xterm-256color): first full frame 5711 bytes, one-row
+attribute change 246, the same row changed back 254, a key that changes
+nothing 0. The probe's rows are runs of the shade glyph, which goes out whole
+(rep repeats only ASCII characters in every terminal that has it); while rep
+repeated any glyph the figures were 494, 14, 22 and 0, and tmux garbled the
+screen. (With curses drawing the cells: 5981, 279, 280, 0.)
 """
 import argparse
 import fcntl

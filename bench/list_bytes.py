@@ -8,7 +8,8 @@ Keys, each group measured per key:
   scroll  Down x20 more: each one scrolls the list by one row
   Home    back to the first item (a new page)
   End     to the last item (a new page)
-plus the first frame (startup).
+plus the first frame (startup). Two last rows give each program's peak
+resident memory (VmHWM, KB) and the time to its whole first frame (ms).
 
   bench/list_bytes.py [--demo PATH] [--count 300] [-n RUNS] [--json FILE]
                       [--ttybench PATH] [--only kelpset,whiptail,dialog]
@@ -20,16 +21,24 @@ kelpset meets it ("ok") or not ("OVER").
 Figures of one run (-n 5, xterm-256color, 80x25, median bytes per key):
 
   phase        kelpset   whiptail   dialog   goal
-  startup         1826       1876     5685   1876
+  startup         5794       1876     5685   1876
   page              55         70      121     60
   scroll            74        197      359    179
   Home             116        209      409    204
   End              165        233      421    210
+  peak KB         2912       4008     3424
+
+The peak memory is the demo's with the C++ runtime linked in
+(KELPSET_STATIC_RUNTIME, the default); with the shared libstdc++ it was
+4088 KB in the same run.
 
 The terminal back end never scrolls the terminal (the list scrolls only its
 item columns, so scrolling whole lines would cost a repaint of the backdrop),
 moves the cursor the cheapest way, sets attributes only when they change and
-sends runs of one glyph with rep where the terminal has it.
+sends runs of one ASCII character with rep where the terminal has it. Runs of
+other glyphs (the backdrop's shade, the frames) go out whole, as tmux and
+other terminals repeat nothing else: the first frame cost 1826 bytes while
+rep repeated every glyph (and garbled the screen in tmux), 5794 since.
 
 The demo (bench/list_demo.cpp) is looked for in build*/bench/list_demo when
 --demo is not given. whiptail and dialog come from their Debian packages.
@@ -154,6 +163,28 @@ def print_table(result, names):
             verdict = "ok" if ours is not None and ours <= target else "OVER"
             row += "%*s" % (width + 4, "%g %s" % (target, verdict))
         print(row)
+    # Memory and time of the first frame, beside the bytes.
+    for title, figure in (("peak KB", peak_kb), ("frame ms", first_frame_ms)):
+        row = "%-10s" % title
+        for name in names:
+            value = figure(per_command.get(name))
+            row += "%*s" % (width + 8, "-" if value is None else "%g" % value)
+        print(row)
+
+
+def median(values):
+    values = sorted(v for v in values if v is not None)
+    return values[len(values) // 2] if values else None
+
+
+def peak_kb(entry):
+    """Median over the runs of the program's peak resident memory (VmHWM)."""
+    return median([run.get("rss", {}).get("peak_kb") for run in entry.get("runs", [])]) if entry else None
+
+
+def first_frame_ms(entry):
+    """Median time from the start to the last byte of the first frame."""
+    return entry.get("summary", {}).get("startup", {}).get("done_ms", {}).get("median") if entry else None
 
 
 if __name__ == "__main__":

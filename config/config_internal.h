@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "platform/fault_point.h"
 
 // Decimal numbers as the file gives them: leading white space, an optional
 // sign, digits up to the first non-digit; no digits reads as 0. The value
@@ -39,11 +40,10 @@ void snapshot_file_read(int fd);
 // and the result is changed.
 save_outcome save_file_safely(const char* path, const std::string& text, const cfg_snapshot* expected);
 
-// Attempts the last nopen call made (1 .. 501); for tests.
-extern int nopen_attempts;
-// When positive, counts down table and flag growths; the one that reaches 0
-// fails as if memory had run out (for tests).
-extern int cfg_alloc_failures;
+// How many attempts the last nopen call made (1 .. 501), for tests to read.
+extern int nopen_last_attempts;
+// The reader's table and flag growths, which a test may make fail.
+extern plat::fault_point cfg_alloc_fault;
 
 // Case-insensitive comparisons over the letters a to z only, as the tosser
 // makes them whatever the locale.

@@ -10,7 +10,7 @@
 #include "config/config_internal.h"
 #include "platform/platform.h"
 
-int nopen_attempts;
+int nopen_last_attempts;
 
 namespace {
 
@@ -43,12 +43,13 @@ int nopen(const char* path, std::uint16_t access) {
   plat::share_mode share = share_for(access);
   int flags = open_flags_for(access | ACCESS_BINARY);
   int fd = -1;
-  nopen_attempts = 0;
-  while (nopen_attempts < open_attempts) {
-    ++nopen_attempts;
+  int attempts = 0;
+  while (attempts < open_attempts) {
+    ++attempts;
     fd = plat::open_shared(path, flags, share, 0666);
     if (fd >= 0 || errno != EACCES) break;
   }
+  nopen_last_attempts = attempts;
   if (fd < 0 && errno == EACCES) {
     std::fputs("\a\nNOPEN: ACCESS DENIED\n\a", stdout);
     std::fflush(stdout);

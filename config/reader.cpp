@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "vuko/vuko.h"
 
-int cfg_alloc_failures;
+plat::fault_point cfg_alloc_fault;
 
 // ---- lines -----------------------------------------------------------------
 
@@ -61,7 +61,7 @@ void allocation_failed(const char* format, unsigned first, unsigned second) {
 }
 
 void check_alloc() {
-  if (cfg_alloc_failures > 0 && --cfg_alloc_failures == 0) throw std::bad_alloc();
+  if (cfg_alloc_fault.fails()) throw std::bad_alloc();
 }
 
 // ---- single-value keywords ---------------------------------------------------

@@ -52,7 +52,10 @@ const char* written_addr(const fido_addr& a) {
   static char text[32];
   auto part = [](std::uint16_t v) { return v == ADDR_ALL ? std::string("ALL") : std::to_string(v); };
   std::string t = part(a.zone) + ":" + part(a.net) + "/" + part(a.node);
-  if (a.point != 0) t += "." + part(a.point);
+  if (a.point != 0) {
+    t += '.';
+    t += part(a.point);
+  }
   std::snprintf(text, sizeof text, "%s", t.c_str());
   return text;
 }

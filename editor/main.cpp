@@ -39,7 +39,7 @@ bool find_cfg_path(int argc, char** argv, std::string& path) {
 // The two options every Linux command answers; any other argument is the
 // configuration file, as it always was.
 bool answer_option(const char* arg) {
-  if (std::strcmp(arg, "--help") == 0) {
+  if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
     std::printf(
         "usage: kelpset [cfg_file]\n\n"
         "Full-screen editor for the Kelpmail echomail tosser's KELPMAIL.CFG.\n"
@@ -55,7 +55,7 @@ bool answer_option(const char* arg) {
         "             (comments, unknown keywords, values the tosser reads\n"
         "             otherwise); exit 0 when a save keeps every setting, 1 when\n"
         "             it would change or drop one, 2 when the file cannot be read\n"
-        "  --help     show this text and exit\n"
+        "  -h, --help show this text and exit\n"
         "  --version  show the version and exit\n");
     return true;
   }
@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   if (!find_cfg_path(argc, argv, path)) {
     std::fputs("usage: kelpset [cfg_file]\n", stdout);
     std::fflush(stdout);
+    std::fputs("kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n", stderr);
     plat::exit_program(1);
   }
   tosser_cfg.cfg_path = upper_case(path);

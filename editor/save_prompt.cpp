@@ -59,7 +59,7 @@ int ask(const char* help, const char* title, const char* first, const char* seco
   set_option(1, "%s", second);
   end_options(2);
   std::int16_t cursor = static_cast<std::int16_t>(start);
-  return vuko_list(LIST_CENTRE_X | LIST_CENTRE_Y, 0, 0, 0, &cursor, nullptr, title, option_buffers);
+  return vuko_list(CENTRED, 0, 0, 0, &cursor, nullptr, title, option_buffers);
 }
 
 // Cancel unless the user chooses to overwrite the other program's change.

@@ -10,10 +10,10 @@ std::optional<nodecfg> node_clipboard;
 std::optional<arcdef> arcdef_clipboard;
 std::optional<echolist> echolist_clipboard;
 
-int editor_alloc_failures = 0;
+plat::fault_point editor_alloc_fault;
 
 void check_editor_alloc() {
-  if (editor_alloc_failures > 0 && --editor_alloc_failures == 0) throw std::bad_alloc();
+  if (editor_alloc_fault.fails()) throw std::bad_alloc();
 }
 
 // The screen is given back first, so that the message stays on the

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "platform/fault_point.h"
 #include "editor/editor.h"
 
 // Empty until F5 copies a record; F6 before that does nothing.
@@ -24,9 +25,8 @@ extern std::optional<echolist> echolist_clipboard;
 // on the terminal.
 [[noreturn]] void memory_allocation_error();
 
-// When positive, counts down the table growths and copies; the one that
-// reaches 0 fails as if memory had run out (for tests).
-extern int editor_alloc_failures;
+// The table growths and copies, which a test may make fail.
+extern plat::fault_point editor_alloc_fault;
 void check_editor_alloc();
 
 // Puts record before position `at` (at == size appends).

@@ -29,6 +29,11 @@ struct mouse_model {
   int hide_level = -1;  // the pointer shows while this is 0
   int buttons = 0;      // bit 0 left, bit 1 right
   int col = 1, row = 1; // pointer cell, 1-based
+  // The software text cursor: the cell under the pointer (character and
+  // attribute bytes as one word) is ANDed with the screen mask and XORed
+  // with the cursor mask.
+  std::uint16_t screen_mask = 0x77FF;
+  std::uint16_t cursor_mask = 0x7700;
   struct release_info {
     int count = 0;
     int col = 1, row = 1;

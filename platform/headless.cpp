@@ -1,7 +1,10 @@
 #include "platform/headless.h"
 
 #include <csignal>
+#include <cstdio>
+#include <ostream>
 
+#include "platform/cp437.h"
 #include "platform/platform.h"
 
 namespace plat {
@@ -41,11 +44,6 @@ headless& headless::mouse_button(event::kind what, int button, int col, int row)
   e.col = col;
   e.row = row;
   add(std::move(e));
-  return *this;
-}
-
-headless& headless::idle(int polls) {
-  for (int i = 0; i < polls; ++i) add(make_event(event::nothing));
   return *this;
 }
 
@@ -106,8 +104,31 @@ void headless::apply_clock_event(const event& e) {
   if (e.what == event::break_key) std::raise(SIGINT);
 }
 
-std::uint8_t headless::ch(int col, int row) const { return the_screen().cell(col, row)[0]; }
-std::uint8_t headless::attr(int col, int row) const { return the_screen().cell(col, row)[1]; }
+screen_char headless::ch(int col, int row) const { return {the_screen().cell(col, row)[0]}; }
+screen_attr headless::attr(int col, int row) const { return {the_screen().cell(col, row)[1]}; }
+
+std::string headless::picture(int col, int row, int w, int h) const {
+  std::string out;
+  for (int r = row; r < row + h; ++r) {
+    for (int c = col; c < col + w; ++c) append_utf8(out, ch(c, r));
+    out += '\n';
+  }
+  return out;
+}
+
+void PrintTo(screen_char c, std::ostream* os) {
+  std::string glyph;
+  append_utf8(glyph, c.value);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", c.value);
+  *os << hex << " '" << glyph << "'";
+}
+
+void PrintTo(screen_attr a, std::ostream* os) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", a.value);
+  *os << hex;
+}
 
 std::string headless::text(int col, int row, int len) const {
   std::string out;

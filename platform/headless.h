@@ -8,6 +8,7 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +21,20 @@ namespace plat {
 struct script_exhausted : std::runtime_error {
   script_exhausted() : std::runtime_error("headless screen: the script ran out of input") {}
 };
+
+// A character or attribute byte read back from the screen. They compare as
+// the byte; a failing check prints the character as 0xC9 '╔' and the
+// attribute as 0x1F, never as a char.
+struct screen_char {
+  std::uint8_t value;
+  constexpr operator std::uint8_t() const { return value; }
+};
+struct screen_attr {
+  std::uint8_t value;
+  constexpr operator std::uint8_t() const { return value; }
+};
+void PrintTo(screen_char c, std::ostream* os);
+void PrintTo(screen_attr a, std::ostream* os);
 
 class headless : public backend {
  public:
@@ -36,7 +51,6 @@ class headless : public backend {
   headless& press(int button, int col, int row);
   headless& release(int button, int col, int row);
   headless& click(int button, int col, int row);  // press, then release
-  headless& idle(int polls);                      // polls that find nothing
   headless& advance(std::time_t seconds);         // the wall clock jumps
   headless& ctrl_break();                         // SIGINT during the next idle wait
   headless& tick_jump(long delta);                // the tick count jumps during the next idle wait
@@ -48,10 +62,13 @@ class headless : public backend {
   std::uint32_t tick_count() const { return ticks_; }
 
   // ---- read back
-  std::uint8_t ch(int col, int row) const;
-  std::uint8_t attr(int col, int row) const;
+  screen_char ch(int col, int row) const;
+  screen_attr attr(int col, int row) const;
   std::string text(int col, int row, int len) const;  // characters only
   std::string row_text(int row) const;                // all 80 characters
+  // The glyphs of a rectangle of w by h cells from (col, row), as UTF-8,
+  // one line per row, each ended by a newline: the screen as it looks.
+  std::string picture(int col, int row, int w, int h) const;
   int cursor_x() const;
   int cursor_y() const;
   int cursor_shape() const;

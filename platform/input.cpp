@@ -165,9 +165,15 @@ int mouse_releases(int button, int* x, int* y) {
   return count;
 }
 
-// The pointer is drawn by the back ends as a software text cursor: the cell
-// keeps its character and its attribute becomes (attr AND 0x77) XOR 0x28.
-void mouse_text_cursor(int, std::uint16_t, std::uint16_t) {}
+// The terminal back end draws the pointer as this software text cursor; a
+// hardware cursor (type 1) has no meaning on a terminal.
+void mouse_text_cursor(int type, std::uint16_t screen_mask, std::uint16_t cursor_mask) {
+  if (type != 0) return;
+  mouse_model& m = the_mouse();
+  m.screen_mask = screen_mask;
+  m.cursor_mask = cursor_mask;
+}
+// A terminal reports cells, not mickeys, and has no driver to switch on.
 void mouse_double_speed(int) {}
 void mouse_enable() {}
 

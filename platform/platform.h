@@ -47,7 +47,6 @@ void clear_eol();
 void get_text(int left, int top, int right, int bottom, std::uint8_t* cells);
 void put_text(int left, int top, int right, int bottom, const std::uint8_t* cells);
 void set_cursor_shape(int shape);     // cursor_kind
-int cursor_shape_shown();
 void bell();
 
 // ---- Keyboard ----------------------------------------------------------

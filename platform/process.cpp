@@ -3,7 +3,10 @@
 #include "platform/process.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -54,6 +57,34 @@ void on_abort(int sig) {
   std::raise(sig);
 }
 
+volatile std::sig_atomic_t stop_requested = 0;
+volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t resized = 0;
+bool stop_ignored = false;
+
+void on_stop(int) { stop_requested = 1; }
+void on_continue(int) { continued = 1; }
+void on_resize(int) { resized = 1; }
+
+bool take(volatile std::sig_atomic_t& flag) {
+  if (!flag) return false;
+  flag = 0;
+  return true;
+}
+
+// The parent of a process, from /proc; 0 when unknown.
+pid_t parent_of(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t after_name = line.rfind(')');
+  if (after_name == std::string::npos) return 0;
+  char state = 0;
+  int parent = 0;
+  if (std::sscanf(line.c_str() + after_name + 1, " %c %d", &state, &parent) != 2) return 0;
+  return parent;
+}
+
 void catch_signal(int sig, void (*handler)(int)) {
   struct sigaction sa {};
   sa.sa_handler = handler;
@@ -80,6 +111,51 @@ void guard_terminal(const terminal_guard& guard) {
 }
 
 void terminal_needs_reset(bool needed) { reset_needed = needed ? 1 : 0; }
+
+void watch_job_signals() {
+  struct sigaction before {};
+  sigaction(SIGTSTP, nullptr, &before);
+  stop_ignored = before.sa_handler == SIG_IGN;
+  if (!stop_ignored) catch_signal(SIGTSTP, on_stop);
+  catch_signal(SIGCONT, on_continue);
+  catch_signal(SIGWINCH, on_resize);
+}
+
+bool take_stop_request() { return take(stop_requested); }
+bool take_continued() { return take(continued); }
+bool take_resized() { return take(resized); }
+
+// A process group is orphaned when no member has its parent in another group
+// of the same session: nobody is left to send it SIGCONT. The members
+// looked at are this process and the ancestors in its group.
+bool job_control_possible() {
+  if (stop_ignored) return false;
+  const pid_t group = getpgrp();
+  const pid_t session = getsid(0);
+  pid_t member = getpid();
+  for (int depth = 0; depth < 64; ++depth) {
+    const pid_t parent = member == getpid() ? getppid() : parent_of(member);
+    if (parent <= 1 || getsid(parent) != session) return false;
+    if (getpgid(parent) != group) return true;
+    member = parent;
+  }
+  return false;
+}
+
+void stop_job() {
+  struct sigaction stop_default {}, ours {};
+  stop_default.sa_handler = SIG_DFL;
+  sigemptyset(&stop_default.sa_mask);
+  sigaction(SIGTSTP, &stop_default, &ours);
+  sigset_t tstp, before;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, &before);
+  kill(0, SIGTSTP);  // the whole group, as the terminal's own Ctrl-Z would
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  stop_requested = 0;
+}
 
 [[noreturn]] void exit_program(int status) { std::exit(status); }
 

@@ -23,4 +23,18 @@ void guard_terminal(const terminal_guard& guard);
 // Whether the signal handlers must still put the terminal back.
 void terminal_needs_reset(bool needed);
 
+// Job control and size changes: the handlers of SIGTSTP, SIGCONT and SIGWINCH
+// only take note; the terminal back end acts between polls. A SIGTSTP that
+// was ignored when the program started stays ignored.
+void watch_job_signals();
+bool take_stop_request();  // SIGTSTP arrived (kill -TSTP)
+bool take_continued();     // SIGCONT arrived: the terminal may show anything
+bool take_resized();       // SIGWINCH arrived
+// Whether a stopped program can be resumed: stopping was not ignored at
+// start and the process group is not orphaned (a shell of the same session
+// waits for it).
+bool job_control_possible();
+// Stops the whole job as Ctrl-Z in a shell does; returns once continued.
+void stop_job();
+
 }  // namespace plat

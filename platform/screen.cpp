@@ -124,7 +124,6 @@ void put_text(int left, int top, int right, int bottom, const std::uint8_t* cell
 }
 
 void set_cursor_shape(int shape) { ready_screen().cursor_shape = shape; }
-int cursor_shape_shown() { return ready_screen().cursor_shape; }
 void bell() { active_backend().bell(); }
 
 }  // namespace plat

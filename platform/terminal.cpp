@@ -1,13 +1,16 @@
-// The real terminal: ncursesw sets it up and turns keys and xterm mouse
-// reports into BIOS codes and mouse driver events; the screen model goes out
-// through the frame writer (terminal_output.cpp), which alone writes to the
-// terminal once it is set up.
+// The real terminal: ncursesw sets it up (modes, alternate screen, keypad);
+// the bytes it sends are decoded here into BIOS codes and mouse driver
+// events (key_decoder.cpp); the screen model goes out through the frame
+// writer (terminal_output.cpp), which alone writes to the terminal once it
+// is set up. Job control, resizes and a terminal too small to show the
+// screen are handled here too.
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -20,7 +23,9 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/terminal_output.h"
@@ -29,99 +34,44 @@ namespace plat {
 
 namespace {
 
-// ---- the sysop's time zone -----------------------------------------------
+// A PC has at most 50 rows; a taller terminal shows the screen in its top rows.
+constexpr int tallest_screen = 50;
+constexpr int smallest_lines = 25;
 
-// The library later sets TZ=UCT0 so that its clock applies no offset; the
-// wall clock must still be the sysop's, so the zone in force when the
-// program started is kept from before anything could change it.
-struct original_zone {
-  bool was_set = false;
-  std::string value;
-};
+using steady = std::chrono::steady_clock;
 
-original_zone capture_zone() {
-  original_zone z;
-  if (const char* tz = std::getenv("TZ")) {
-    z.was_set = true;
-    z.value = tz;
+// The escape delay: how long a lone ESC waits for the rest of a sequence.
+int escape_delay_ms() {
+  if (const char* v = std::getenv("ESCDELAY"); v && *v) {
+    const int ms = std::atoi(v);
+    if (ms >= 0) return ms;
   }
-  return z;
+  return 25;
 }
 
-const original_zone start_zone = capture_zone();
-
-// Seconds east of UTC in the starting zone at time t.
-long start_zone_offset(std::time_t t) {
-  const char* current = std::getenv("TZ");
-  const bool current_set = current != nullptr;
-  const std::string current_value = current_set ? current : "";
-  if (start_zone.was_set) setenv("TZ", start_zone.value.c_str(), 1); else unsetenv("TZ");
-  tzset();
-  std::tm local{};
-  localtime_r(&t, &local);
-  if (current_set) setenv("TZ", current_value.c_str(), 1); else unsetenv("TZ");
-  tzset();
-  return local.tm_gmtoff;
-}
-
-// ---- keys ------------------------------------------------------------------
-
-// Sequences that terminals send besides the ones their terminfo entry names:
-// cursor keys in both cursor modes, the VT220 and rxvt editing keys, and the
-// function keys of the VT100, VT220 and Linux console families.
-struct extra_key {
-  const char* sequence;
-  int code;
-};
-const extra_key extra_keys[] = {
-    {"\033[A", KEY_UP},       {"\033[B", KEY_DOWN},     {"\033[C", KEY_RIGHT},    {"\033[D", KEY_LEFT},
-    {"\033OA", KEY_UP},       {"\033OB", KEY_DOWN},     {"\033OC", KEY_RIGHT},    {"\033OD", KEY_LEFT},
-    {"\033[H", KEY_HOME},     {"\033[F", KEY_END},      {"\033OH", KEY_HOME},     {"\033OF", KEY_END},
-    {"\033[1~", KEY_HOME},    {"\033[4~", KEY_END},     {"\033[7~", KEY_HOME},    {"\033[8~", KEY_END},
-    {"\033[2~", KEY_IC},      {"\033[3~", KEY_DC},      {"\033[5~", KEY_PPAGE},   {"\033[6~", KEY_NPAGE},
-    {"\033OP", KEY_F(1)},     {"\033OQ", KEY_F(2)},     {"\033OR", KEY_F(3)},     {"\033OS", KEY_F(4)},
-    {"\033[11~", KEY_F(1)},   {"\033[12~", KEY_F(2)},   {"\033[13~", KEY_F(3)},   {"\033[14~", KEY_F(4)},
-    {"\033[15~", KEY_F(5)},   {"\033[17~", KEY_F(6)},   {"\033[18~", KEY_F(7)},   {"\033[19~", KEY_F(8)},
-    {"\033[20~", KEY_F(9)},   {"\033[21~", KEY_F(10)},  {"\033[23~", KEY_F(11)},  {"\033[24~", KEY_F(12)},
-    {"\033[[A", KEY_F(1)},    {"\033[[B", KEY_F(2)},    {"\033[[C", KEY_F(3)},    {"\033[[D", KEY_F(4)},
-    {"\033[[E", KEY_F(5)},    {"\033[Z", KEY_BTAB},
-};
-
-// The BIOS code of a curses key, 0 for keys a PC keyboard does not have.
-std::uint16_t bios_code_of(int curses_key) {
-  if (curses_key >= KEY_F(1) && curses_key <= KEY_F(10))
-    return static_cast<std::uint16_t>(key::f1 + ((curses_key - KEY_F(1)) << 8));
-  switch (curses_key) {
-    case KEY_UP: return key::up;
-    case KEY_DOWN: return key::down;
-    case KEY_LEFT: return key::left;
-    case KEY_RIGHT: return key::right;
-    case KEY_HOME: case KEY_A1: return key::home;
-    case KEY_END: case KEY_C1: return key::end;
-    case KEY_PPAGE: case KEY_A3: return key::pgup;
-    case KEY_NPAGE: case KEY_C3: return key::pgdn;
-    case KEY_IC: return key::ins;
-    case KEY_DC: return key::del;
-    case KEY_ENTER: return key::enter;
-    case KEY_BACKSPACE: return key::backspace;
-    case KEY_BTAB: return 0x0F00;
-    case KEY_F(11): return 0x8500;
-    case KEY_F(12): return 0x8600;
-    default: return 0;
+// The terminal description's key strings, matched before the sequences
+// every terminal family sends (they are only valid in keypad mode, which
+// curses turns on).
+std::vector<key_string> key_strings_of_terminal() {
+  struct named {
+    const char* cap;
+    std::uint16_t code;
+  };
+  static constexpr named caps[] = {
+      {"kcuu1", key::up},   {"kcud1", key::down}, {"kcub1", key::left}, {"kcuf1", key::right},
+      {"khome", key::home}, {"kend", key::end},   {"kpp", key::pgup},   {"knp", key::pgdn},
+      {"kich1", key::ins},  {"kdch1", key::del},  {"kcbt", 0x0F00},     {"kent", key::enter},
+      {"kf1", key::f1},     {"kf2", key::f2},     {"kf3", key::f3},     {"kf4", key::f4},
+      {"kf5", key::f5},     {"kf6", key::f6},     {"kf7", key::f7},     {"kf8", key::f8},
+      {"kf9", key::f9},     {"kf10", key::f10},   {"kf11", 0x8500},     {"kf12", 0x8600},
+  };
+  std::vector<key_string> out;
+  for (const named& n : caps) {
+    std::string bytes = terminal_string(n.cap);
+    if (bytes.size() > 1 && bytes[0] == '\033') out.push_back({std::move(bytes), n.code});
   }
+  return out;
 }
-
-// The BIOS code of a typed character: control characters and ASCII with
-// their key's scan code, other characters as their code page 437 byte.
-std::uint16_t bios_code_of_char(wint_t ch) {
-  if (ch == 0x7F) return key::backspace;
-  if (ch == 0) return 0;
-  const int code = cp437_from_unicode(static_cast<char32_t>(ch));
-  if (code < 0) return 0;
-  return key::of_char(static_cast<unsigned char>(code));
-}
-
-// ---- the back end ------------------------------------------------------------
 
 class terminal final : public backend {
  public:
@@ -132,23 +82,31 @@ class terminal final : public backend {
   void pump(int timeout_ms) override;
   void present() override;
   void bell() override;
-  std::uint32_t ticks() override;
-  std::time_t now() override;
+  std::uint32_t ticks() override { return ticks_since_start(); }
+  std::time_t now() override { return local_wall_clock(); }
   void release() override;
   void restore_at_exit();
 
  private:
   void open_tty();
+  void refuse_without_cursor_addressing();
   void check_size(int cols, int lines, bool curses_started);
   void choose_video_mode();
   void start_curses();
-  void enable_mouse();
+  void choose_mouse();
   void build_reset_bytes();
-  int drain_input();
-  void take_key(int result, wint_t ch);
-  void take_mouse();
+  void leave_curses();
+  void take_terminal_back();
+  bool take_input(int timeout_ms);
+  bool decode(bool complete);
+  void take(const input_event& e);
+  void take_mouse(const input_event& e);
+  void handle_signals();
+  void suspend();
+  void follow_size();
+  bool too_small() const { return cols_ < screen_cols || lines_ < rows_; }
+  void show_size_notice();
   void start_writer();
-  void come_back();
   std::string screen_text() const;
   void write_tty(const std::string& bytes) const;
 
@@ -156,40 +114,46 @@ class terminal final : public backend {
   FILE* tty_ = nullptr;
   SCREEN* screen_ = nullptr;
   termios start_modes_{};
-  int rows_ = 25;
+  int rows_ = 25;           // the screen's rows: the terminal's at start, at most 50
+  int lines_ = 25, cols_ = 80;  // the terminal's size now
   int mode_ = video_colour80;
   bool mouse_ = false;
   bool released_ = false;
   bool ended_ = false;
   bool mouse_to_send_ = false;
   bool mouse_seen_ = false;
+  bool notice_shown_ = false;
   std::string mouse_on_;
   std::string reset_bytes_;
   int colours_ = 0;  // colours the terminal has, when the video mode uses them
   std::unique_ptr<frame_writer> writer_;
   std::vector<cell_look> looks_;  // the frame being sent
   std::string out_;               // its bytes
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::time_t offset_valid_until_ = 0;
-  long zone_offset_ = 0;
+  std::vector<key_string> key_strings_;
+  std::string pending_;           // the start of a sequence still arriving
+  steady::time_point pending_since_;
+  int escape_delay_ms_ = 25;
 };
 
 terminal the_terminal;
 
 void restore_terminal_at_exit() { the_terminal.restore_at_exit(); }
 
-std::string capability(const char* name) { return terminal_string(name); }
-
 void terminal::open() {
   the_screen();  // the screen and mouse outlive the exit handler registered below
   the_mouse();
   open_tty();
+  refuse_without_cursor_addressing();
   winsize ws{};
   if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) check_size(ws.ws_col, ws.ws_row, false);
   choose_video_mode();
   start_curses();
   check_size(COLS, LINES, true);
-  rows_ = LINES < max_screen_rows ? LINES : max_screen_rows;
+  lines_ = LINES;
+  cols_ = COLS;
+  rows_ = std::min(LINES, tallest_screen);
+  escape_delay_ms_ = escape_delay_ms();
+  key_strings_ = key_strings_of_terminal();
   start_writer();
   the_screen().resize(rows_);  // ready before anything touches its rows
   terminal_guard guard;
@@ -198,6 +162,7 @@ void terminal::open() {
   guard.reset_bytes = reset_bytes_;
   guard.modes = start_modes_;
   guard_terminal(guard);
+  watch_job_signals();
 }
 
 // The terminal itself, so that redirected standard streams leave the screen
@@ -215,14 +180,26 @@ void terminal::open_tty() {
   }
 }
 
+// A terminal that cannot place the cursor (TERM=dumb, a hardcopy type)
+// cannot show a full screen: refused before a byte is sent to it. An unknown
+// type is left to curses, which names it.
+void terminal::refuse_without_cursor_addressing() {
+  const char* term = std::getenv("TERM");
+  terminal_caps caps;
+  if (!term || !read_terminal_caps_of(term, 25, 80, 0, caps) || !caps.cup.empty()) return;
+  std::fprintf(stderr,
+               "kelpset: the terminal type \"%s\" cannot move the cursor, which a full-screen program needs;\n"
+               "run kelpset in a terminal window, on the console, or in tmux or screen (TERM names the type)\n",
+               term);
+  std::exit(1);
+}
+
 void terminal::check_size(int cols, int lines, bool curses_started) {
-  if (cols >= 80 && lines >= 25) return;
-  if (curses_started) {
-    endwin();
-    write_tty(reset_bytes_);
-    tcsetattr(fd_, TCSADRAIN, &start_modes_);
-  }
+  if (cols >= screen_cols && lines >= smallest_lines) return;
+  if (curses_started) leave_curses();
   std::fprintf(stderr, "kelpset: the terminal must be at least 80 columns by 25 rows (it is %dx%d)\n", cols, lines);
+  std::fprintf(stderr, "Enlarge the window (or choose a smaller font) and start kelpset again.%s\n",
+               std::getenv("TMUX") ? " Inside tmux the status line takes a row: the window needs one more." : "");
   std::exit(1);
 }
 
@@ -244,20 +221,17 @@ void terminal::start_curses() {
     std::exit(1);
   }
   set_term(screen_);
-  if (!std::getenv("ESCDELAY")) set_escdelay(25);
   raw();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
   meta(stdscr, TRUE);
   keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
-  for (const extra_key& k : extra_keys) define_key(k.sequence, k.code);
   if (mode_ == video_colour80) {
     colours_ = has_colors() ? tigetnum("colors") : 0;
     if (colours_ < 8) mode_ = video_mono;
   }
-  enable_mouse();
+  choose_mouse();
   build_reset_bytes();
 }
 
@@ -271,26 +245,25 @@ void terminal::start_writer() {
 }
 
 // Button-event tracking (1002): presses, releases and moves while a button
-// is down, which is what tmux and ssh pass on. SGR reports (1006) when the
-// terminfo entry says the terminal sends them, so curses can read them.
-void terminal::enable_mouse() {
-  mouseinterval(0);  // presses and releases as they come, no click synthesis
-  mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED | REPORT_MOUSE_POSITION,
-            nullptr);
-  mouse_ = has_mouse();
+// is down, which is what tmux and ssh pass on; SGR reports (1006) where the
+// terminal has them, the old encoding elsewhere (both are decoded).
+// GNU screen (4.9) holds every Esc back while an application has mouse
+// reporting on, until the next key comes: there the mouse stays off, so
+// that Esc answers at once.
+void terminal::choose_mouse() {
+  mouse_ = !terminal_string("kmous").empty() && !std::getenv("STY");
   if (!mouse_) return;
-  mouse_on_ = "\033[?1002h";
-  if (capability("kmous").rfind("\033[<", 0) == 0) mouse_on_ += "\033[?1006h";
+  mouse_on_ = "\033[?1002h\033[?1006h";
   mouse_to_send_ = true;
 }
 
 void terminal::build_reset_bytes() {
   reset_bytes_.clear();
   if (mouse_) reset_bytes_ += "\033[?1000l\033[?1002l\033[?1003l\033[?1006l";
-  reset_bytes_ += capability("rmkx");
-  reset_bytes_ += capability("sgr0");
-  reset_bytes_ += capability("cnorm");
-  reset_bytes_ += capability("rmcup");
+  reset_bytes_ += terminal_string("rmkx");
+  reset_bytes_ += terminal_string("sgr0");
+  reset_bytes_ += terminal_string("cnorm");
+  reset_bytes_ += terminal_string("rmcup");
 }
 
 void terminal::write_tty(const std::string& bytes) const {
@@ -306,58 +279,134 @@ void terminal::write_tty(const std::string& bytes) const {
   }
 }
 
+// ---- leaving curses and coming back --------------------------------------------
+
+// The terminal as it was found: main screen, cursor shown, keypad and mouse
+// reporting off, the modes of the start. The same on exit, on a release and
+// before a stop.
+void terminal::leave_curses() {
+  endwin();
+  write_tty(reset_bytes_);
+  tcsetattr(fd_, TCSADRAIN, &start_modes_);
+  terminal_needs_reset(false);
+}
+
+// Curses puts the terminal modes, the alternate screen and the keypad back
+// as it does after endwin; what it leaves on the screen is not known, so
+// the next frame starts afresh.
+void terminal::take_terminal_back() {
+  terminal_needs_reset(true);
+  untouchwin(stdscr);
+  doupdate();
+  writer_->forget();
+  notice_shown_ = false;
+  mouse_to_send_ = !mouse_on_.empty();
+}
+
 // ---- input -------------------------------------------------------------------
 
 void terminal::pump(int timeout_ms) {
-  if (drain_input() > 0 || timeout_ms <= 0) return;
+  handle_signals();
+  if (!take_input(0) && timeout_ms > 0) take_input(timeout_ms);  // a signal ends the wait early
+  handle_signals();
+}
+
+// Reads what the terminal sent within timeout_ms and delivers what it means;
+// true when something was delivered. A sequence cut off at the end of a read
+// waits for its rest up to the escape delay, then counts as what it is.
+bool terminal::take_input(int timeout_ms) {
+  if (!pending_.empty()) {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - pending_since_);
+    const int left = escape_delay_ms_ - static_cast<int>(waited.count());
+    if (left <= 0) return decode(true);
+    timeout_ms = std::min(timeout_ms, left);
+  }
   pollfd p{fd_, POLLIN, 0};
-  poll(&p, 1, timeout_ms);  // a signal (a resize) ends the wait early, which is fine
-  drain_input();
-}
-
-// Curses may hold bytes of its own (a sequence it gave up on), so it is asked
-// until it has nothing, whatever the descriptor says. Nothing is ever drawn
-// into its window, so reading a key never makes it refresh the terminal (a
-// resize would otherwise have it clear the screen).
-int terminal::drain_input() {
-  int taken = 0;
-  for (;;) {
-    wint_t ch = 0;
-    untouchwin(stdscr);
-    const int result = wget_wch(stdscr, &ch);
-    if (result == ERR) return taken;
-    take_key(result, ch);
-    ++taken;
-  }
-}
-
-void terminal::take_key(int result, wint_t ch) {
-  if (result == KEY_CODE_YES) {
-    if (ch == KEY_MOUSE) return take_mouse();
-    if (ch == KEY_RESIZE) {
-      writer_->resize(LINES, COLS);  // cleared and sent again whole, at the new size
-      return;
+  char buf[4096];
+  if (poll(&p, 1, std::max(timeout_ms, 0)) > 0 && (p.revents & POLLIN)) {
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n > 0) {
+      bool delivered = false;
+      // Esc and a key in two reads are two keys: only terminals join Alt keys.
+      if (pending_ == "\033" && buf[0] != '[' && buf[0] != 'O') delivered = decode(true);
+      pending_.append(buf, static_cast<std::size_t>(n));
+      pending_since_ = steady::now();
+      return decode(false) || delivered;
     }
-    if (const std::uint16_t code = bios_code_of(static_cast<int>(ch))) deliver_key(code);
-    return;
   }
-  if (const std::uint16_t code = bios_code_of_char(ch)) deliver_key(code);
+  if (pending_.empty()) return false;
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - pending_since_);
+  return waited.count() >= escape_delay_ms_ && decode(true);
 }
 
-void terminal::take_mouse() {
-  MEVENT ev{};
-  while (getmouse(&ev) == OK) {
-    mouse_seen_ = true;
-    const int col = ev.x < 0 ? 1 : (ev.x >= 80 ? 80 : ev.x + 1);
-    const int row = ev.y < 0 ? 1 : (ev.y >= rows_ ? rows_ : ev.y + 1);
-    const mmask_t b = ev.bstate;
-    if (b & BUTTON1_PRESSED) deliver_mouse_button(0, true, col, row);
-    if (b & BUTTON3_PRESSED) deliver_mouse_button(1, true, col, row);
-    if (b & BUTTON1_RELEASED) deliver_mouse_button(0, false, col, row);
-    if (b & BUTTON3_RELEASED) deliver_mouse_button(1, false, col, row);
-    if (!(b & (BUTTON1_PRESSED | BUTTON3_PRESSED | BUTTON1_RELEASED | BUTTON3_RELEASED)))
-      deliver_mouse_move(col, row);
+bool terminal::decode(bool complete) {
+  const decoded_input d = decode_input(pending_, complete, key_strings_);
+  pending_.erase(0, d.used);
+  for (const input_event& e : d.events) take(e);
+  return !d.events.empty();
+}
+
+void terminal::take(const input_event& e) {
+  switch (e.what) {
+    case input_event::key: return deliver_key(e.code);
+    case input_event::mouse:
+    case input_event::motion: return take_mouse(e);
+    case input_event::suspend: return suspend();
+    case input_event::repaint:
+      writer_->forget();
+      notice_shown_ = false;
+      return;
   }
+}
+
+void terminal::take_mouse(const input_event& e) {
+  if (!mouse_) return;
+  mouse_seen_ = true;
+  const int col = std::clamp(e.col, 1, screen_cols);
+  const int row = std::clamp(e.row, 1, rows_);
+  if (e.what == input_event::motion) return deliver_mouse_move(col, row);
+  if (e.button >= 0) return deliver_mouse_button(e.button, e.down, col, row);
+  // A release that does not say which button: every button held goes up.
+  const int held = the_mouse().buttons;
+  for (int button = 0; button < 2; ++button)
+    if (held & (1 << button)) deliver_mouse_button(button, false, col, row);
+}
+
+// ---- job control and size ------------------------------------------------------
+
+void terminal::handle_signals() {
+  if (released_) return;
+  if (take_stop_request()) suspend();
+  if (take_continued()) {  // stopped by SIGSTOP: the screen may show anything now
+    writer_->forget();
+    notice_shown_ = false;
+  }
+  if (take_resized()) follow_size();
+}
+
+// Ctrl-Z or SIGTSTP: the terminal is given back as on exit, the job stops,
+// and when it goes on the whole screen comes back. Where nothing could
+// resume it, nothing happens.
+void terminal::suspend() {
+  if (released_ || !job_control_possible()) return;
+  leave_curses();
+  stop_job();
+  take_continued();
+  take_terminal_back();
+  follow_size();  // the window may have changed while it was stopped
+}
+
+// The screen keeps its rows; the terminal's size only decides whether the
+// screen fits.
+void terminal::follow_size() {
+  winsize ws{};
+  if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return;
+  if (ws.ws_row == lines_ && ws.ws_col == cols_) return;
+  lines_ = ws.ws_row;
+  cols_ = ws.ws_col;
+  resizeterm(lines_, cols_);
+  writer_->resize(lines_, cols_);  // cleared and sent again whole, at the new size
+  notice_shown_ = false;
 }
 
 // ---- output ------------------------------------------------------------------
@@ -368,15 +417,17 @@ void terminal::bell() {
   write_tty(out);
 }
 
-// Back from a release: curses puts the terminal modes, the alternate screen
-// and the keypad back as it does after endwin; what it leaves on the screen
-// is not known, so the next frame starts afresh.
-void terminal::come_back() {
-  terminal_needs_reset(true);
-  untouchwin(stdscr);
-  doupdate();
-  writer_->forget();
-  mouse_to_send_ = !mouse_on_.empty();
+// In a window smaller than the screen, a short notice in its middle rather
+// than a clipped screen; the screen comes back when it is large enough.
+void terminal::show_size_notice() {
+  if (notice_shown_) return;
+  char need[64], have[64];
+  std::snprintf(need, sizeof need, "Enlarge the window to %dx%d", screen_cols, rows_);
+  std::snprintf(have, sizeof have, "(it is %dx%d)", cols_, lines_);
+  out_.clear();
+  writer_->notice({"kelpset", need, have}, out_);
+  write_tty(out_);
+  notice_shown_ = true;
 }
 
 // The frame writer sends only cells that differ from what the terminal
@@ -386,48 +437,29 @@ void terminal::present() {
   if (s.cells.empty()) return;
   if (released_) {
     released_ = false;  // drawing again after the screen was given back
-    come_back();
+    take_terminal_back();
   }
+  if (too_small()) return show_size_notice();
   const mouse_model& m = the_mouse();
   // Where the pointer is stays unknown until the terminal first reports it.
   const bool pointer = m.present && m.hide_level == 0 && mouse_seen_;
-  const int rows = s.rows < rows_ ? s.rows : rows_;
-  looks_.resize(static_cast<std::size_t>(rows) * 80);
+  const int rows = std::min(s.rows, rows_);
+  looks_.resize(static_cast<std::size_t>(rows) * screen_cols);
   for (int row = 1; row <= rows; ++row) {
-    for (int col = 1; col <= 80; ++col) {
+    for (int col = 1; col <= screen_cols; ++col) {
       const std::uint8_t* c = s.cell(col, row);
-      std::uint8_t attr = c[1];
-      if (pointer && col == m.col && row == m.row) attr = static_cast<std::uint8_t>((attr & 0x77) ^ 0x28);
-      looks_[static_cast<std::size_t>(row - 1) * 80 + (col - 1)] = look_of(c[0], attr);
+      cell_look look = look_of(c[0], c[1]);
+      if (pointer && col == m.col && row == m.row) look = static_cast<cell_look>((look & m.screen_mask) ^ m.cursor_mask);
+      looks_[static_cast<std::size_t>(row - 1) * screen_cols + (col - 1)] = look;
     }
   }
   out_.clear();
-  // Curses has sent its own mouse set-up by now, which this completes.
   if (mouse_to_send_) {
     out_ += mouse_on_;
     mouse_to_send_ = false;
   }
   writer_->frame(looks_, rows, s.cursor_shape, s.cx, s.cy, out_);
   if (!out_.empty()) write_tty(out_);
-}
-
-// ---- clocks ------------------------------------------------------------------
-
-std::uint32_t terminal::ticks() {
-  const auto elapsed = std::chrono::steady_clock::now() - start_;
-  const long long us = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
-  return static_cast<std::uint32_t>(static_cast<long double>(us) * 18.2065L / 1e6L);
-}
-
-// The zone offset is looked up again at each new minute, which follows a
-// change to or from summer time without reading the zone file every tick.
-std::time_t terminal::now() {
-  const std::time_t t = std::time(nullptr);
-  if (t >= offset_valid_until_) {
-    zone_offset_ = start_zone_offset(t);
-    offset_valid_until_ = t - t % 60 + 60;
-  }
-  return t + zone_offset_;
 }
 
 // ---- giving the terminal back -----------------------------------------------
@@ -437,10 +469,7 @@ std::time_t terminal::now() {
 void terminal::release() {
   if (released_ || ended_) return;
   present();
-  endwin();
-  write_tty(reset_bytes_);
-  tcsetattr(fd_, TCSADRAIN, &start_modes_);
-  terminal_needs_reset(false);
+  leave_curses();
   released_ = true;
 }
 
@@ -452,7 +481,7 @@ std::string terminal::screen_text() const {
   std::string out;
   if (s.cells.empty()) return out;
   for (int row = 1; row <= s.cy && row <= s.rows; ++row) {
-    int last = 80;
+    int last = screen_cols;
     while (last >= 1) {
       const std::uint8_t ch = s.cell(last, row)[0];
       if (ch != ' ' && ch != 0 && ch != 0xFF) break;
@@ -470,10 +499,7 @@ void terminal::restore_at_exit() {
   ended_ = true;
   if (released_) return;
   const std::string text = screen_text();
-  endwin();
-  write_tty(reset_bytes_);
-  tcsetattr(fd_, TCSADRAIN, &start_modes_);
-  terminal_needs_reset(false);
+  leave_curses();
   write_tty(text);
 }
 

@@ -186,6 +186,19 @@ void frame_writer::forget() {
   shape_ = -1;
 }
 
+void frame_writer::notice(const std::vector<std::string>& lines, std::string& out) {
+  forget();
+  out += caps_.sgr0 + caps_.clear + caps_.civis;
+  const int count = static_cast<int>(lines.size());
+  const int top = std::max(0, (caps_.lines - count) / 2);
+  for (int i = 0; i < count && top + i < caps_.lines; ++i) {
+    // Short of the last column, so that no terminal scrolls or wraps.
+    const std::string text = lines[static_cast<std::size_t>(i)].substr(0, static_cast<std::size_t>(std::max(caps_.cols - 1, 0)));
+    const int col = std::max(0, (caps_.cols - static_cast<int>(text.size())) / 2);
+    out += expand(caps_.cup, top + i, col) + text;
+  }
+}
+
 // ---- attributes --------------------------------------------------------------
 
 // Colour: bright foregrounds as colours 8-15 where the terminal has 16, else
@@ -330,14 +343,24 @@ void frame_writer::move_to(int row, int col, std::string& out) {
 
 // ---- cells ---------------------------------------------------------------------
 
+// A glyph that rep may repeat: a single-byte ASCII character, the only kind
+// every terminal advertising rep repeats (tmux repeats nothing else).
+bool frame_writer::repeatable(cell_look look) const {
+  const std::uint8_t ch = look & 0xFF;
+  return rep_usable_ && ch >= 0x20 && ch < 0x7F;
+}
+
 // From a changed cell, the cells to write: as far as the last changed one of
-// the cells that look the same (unchanged ones between cost nothing with rep).
+// the cells that look the same when rep can repeat them (unchanged ones
+// between then cost nothing), else only the changed cells in a row.
 int frame_writer::run_to_write(int row, int col, int last_col) const {
   const cell_look look = wanted(row, col);
+  const bool with_rep = repeatable(look);
   int last_changed = col;
   for (int c = col + 1; c <= last_col && wanted(row, c) == look; ++c) {
     if (bottom_right(row, c) && caps_.auto_margin && !caps_.eat_newline) break;
     if (shown(row, c) != look) last_changed = c;
+    else if (!with_rep) break;
   }
   return last_changed - col + 1;
 }
@@ -351,17 +374,17 @@ void frame_writer::write_run(int row, int col, int n, std::string& out) {
   append_utf8(glyph, static_cast<std::uint8_t>(look & 0xFF));
   // rep never reaches the bottom right cell: some terminals scroll there.
   const int last = col + n - 1;
-  const int repeatable = bottom_right(row, last) ? n - 1 : n;
+  const int times = bottom_right(row, last) ? n - 1 : n;
   // Nor does it stop just before the last column: libvterm (0.1) then takes
   // the next character for one past the end and wraps.
-  const int before_last = col + repeatable - 1 == caps_.cols - 1 ? 1 : 0;
-  std::string plain = repeated(glyph, repeatable);
-  if (rep_usable_ && repeatable - before_last >= 2) {
-    std::string with_rep = glyph + repeat_tail(repeatable - before_last - 1) + repeated(glyph, before_last);
+  const int before_last = col + times - 1 == caps_.cols - 1 ? 1 : 0;
+  std::string plain = repeated(glyph, times);
+  if (repeatable(look) && times - before_last >= 2) {
+    std::string with_rep = glyph + repeat_tail(times - before_last - 1) + repeated(glyph, before_last);
     if (with_rep.size() < plain.size()) plain = std::move(with_rep);
   }
   out += plain;
-  if (repeatable < n) out += glyph;
+  if (times < n) out += glyph;
   for (int c = col; c <= last; ++c) shown(row, c) = look;
   // Where the cursor is now.
   if (last < caps_.cols) {

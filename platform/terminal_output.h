@@ -50,6 +50,9 @@ class frame_writer {
   // Appends to `out` what makes the terminal show `looks` (rows x 80 cells)
   // and the cursor (shape as platform.h names them, 1-based place).
   void frame(const std::vector<cell_look>& looks, int rows, int cursor_shape, int cx, int cy, std::string& out);
+  // Appends a notice in place of the screen: the lines centred on a cleared
+  // terminal, the cursor hidden. The next frame starts afresh.
+  void notice(const std::vector<std::string>& lines, std::string& out);
   void bell(std::string& out) const { out += caps_.bel.empty() ? std::string("\a") : caps_.bel; }
 
  private:
@@ -63,6 +66,7 @@ class frame_writer {
   void move_to(int row, int col, std::string& out);
   std::string relative_move(int row, int col) const;
   std::string horizontal_move(int from_col, int row, int col, bool same_row) const;
+  bool repeatable(cell_look look) const;
   int run_to_write(int row, int col, int last_col) const;
   bool gap_resendable(int row, int from_col, int col) const;
   std::string repeat_tail(int times) const;
@@ -80,7 +84,7 @@ class frame_writer {
   const std::vector<cell_look>* looks_ = nullptr;
   bool clear_first_ = true;
   bool reset_margins_ = false;  // after a resize the scroll region may be the old size
-  bool rep_usable_ = false;     // the terminal's rep repeats the glyph sent just before it
+  bool rep_usable_ = false;     // the terminal's rep repeats the character sent just before it
   bool pen_known_ = false;
   pen pen_;
   int row_ = 0, col_ = 0;   // where the cursor is; 0 when not known

@@ -22,12 +22,20 @@ ensure_packages() {
   fi
 }
 
-build_packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(libvterm-dev)
+# What building and running kelpset needs; the tests add GoogleTest, Google
+# Benchmark, libvterm, and tmux and GNU screen to run kelpset inside.
+build_packages=(g++ cmake make pkg-config libncurses-dev)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux screen)
 
-configure_and_build() {  # build-dir [cmake options...]
+configure_and_build() {  # build-dir [cmake options...] [-- build targets...]
   local dir=$1
   shift
-  cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  local options=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  for target in "$@"; do targets+=(--target "$target"); done
+  echo "Configuring $dir"
+  cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
+  echo "Building in $dir (a minute or two the first time)"
+  cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
 }

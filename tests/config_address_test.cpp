@@ -43,7 +43,7 @@ TEST(FormatAddr, StopsAtTheFirstAllAboveThePoint) {
       {{1, 2, A, 9}, "1:2/ALL"},   {{1, 2, 3, A}, "1:2/3.ALL"}, {{A, 2, 3, 0}, "ALL"},
       {{0, 0, 0, 0}, "0:0/0"},     {{65534, 65534, 65534, 65534}, "65534:65534/65534.65534"},
   };
-  for (const auto& c : cases) EXPECT_STREQ(format_addr(c.addr), c.want);
+  for (const auto& c : cases) EXPECT_STREQ(format_addr(c.addr), c.want) << "formatting gives " << c.want;
 }
 
 TEST(FormatAddr, ReadsBackTheSameExceptForTheAllForms) {
@@ -64,6 +64,7 @@ TEST(CutAtBlank, EndsAtSpaceOrControlButNotAtHighCharacters) {
     const char* want;
   } cases[] = {{"abc def", "abc"}, {"ab\x01" "c", "ab"}, {"a\xe9" "b c", "a\xe9" "b"}, {" x", ""}, {"", ""}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\"");
     std::string text = c.text;
     EXPECT_EQ(cut_at_blank(text.data()), text.data());
     EXPECT_STREQ(text.c_str(), c.want);

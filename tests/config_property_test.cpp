@@ -195,7 +195,7 @@ void archive_programs(rng_t& rng) {
   if (programs.empty() || chance(rng, 40)) return list_action(rng, archive_program_table(), packer_name(rng));
   const std::size_t k = any_index(rng, programs);
   arcdef& program = programs[k];
-  const std::string command = chance(rng, 10) ? " " + phrase(rng, 60) : (chance(rng, 20) ? "" : phrase(rng, 80));
+  const std::string command = chance(rng, 10) ? std::string(" ").append(phrase(rng, 60)) : (chance(rng, 20) ? "" : phrase(rng, 80));
   switch (pick(rng, 5)) {
     case 0: set_packer_name(program, k, packer_name(rng).c_str()); break;
     case 1: set_hex_id(program, (chance(rng, 10) ? phrase(rng, 25) : word_or_empty(rng, 25)).c_str()); break;

@@ -308,7 +308,7 @@ TEST_F(ReadCfgDeath, AllocationFailuresEndTheProgramWithTheirMessages) {
     std::ofstream(path_, std::ios::binary) << c.text;
     EXPECT_EXIT(
         {
-          cfg_alloc_failures = c.fail_at;
+          cfg_alloc_fault.fail_at(c.fail_at);
           read_and_show(path_);
         },
         ::testing::ExitedWithCode(1), literally(c.message))

@@ -103,12 +103,12 @@ TEST_F(Sharing, ReadersAndWritersAgainstLocksOfOtherPrograms) {
     SCOPED_TRACE("held " + std::to_string(static_cast<int>(c.held)) + " access " + std::to_string(c.access));
     if (c.opens) {
       EXPECT_GE(fd, 0);
-      EXPECT_EQ(nopen_attempts, 1);
+      EXPECT_EQ(nopen_last_attempts, 1);
       EXPECT_EQ(out, "");
       close(fd);
     } else {
       EXPECT_EQ(fd, -1);
-      EXPECT_EQ(nopen_attempts, 501);
+      EXPECT_EQ(nopen_last_attempts, 501);
       EXPECT_EQ(out, "\a\nNOPEN: ACCESS DENIED\n\a");
     }
   }
@@ -118,7 +118,7 @@ TEST_F(Sharing, MissingFileIsTriedOnceSilently) {
   int fd = 0;
   EXPECT_EQ(nopen_output(dir_ + "/NONE.CFG", ACCESS_READ, &fd), "");
   EXPECT_EQ(fd, -1);
-  EXPECT_EQ(nopen_attempts, 1);
+  EXPECT_EQ(nopen_last_attempts, 1);
 }
 
 TEST_F(Sharing, OurOwnLocksKeepOthersOut) {

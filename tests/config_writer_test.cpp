@@ -195,6 +195,7 @@ TEST_F(WriteCfg, LogMaskLines) {
       {0x80FFFFFF, ""},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mask 0x" << std::hex << c.mask);
     build_rich_record();
     tosser_cfg.log_mask = c.mask;
     std::string text = cfg_text();
@@ -474,7 +475,7 @@ void save_on_a_full_disk() {
   setrlimit(RLIMIT_FSIZE, &limit);
   plat::headless screen(25);
   int result = write_cfg();
-  std::fprintf(stderr, "[%s] attr %d\n", screen.row_text(1).c_str(), screen.attr(1, 1));
+  std::fprintf(stderr, "[%s] attr %d\n", screen.row_text(1).c_str(), static_cast<int>(screen.attr(1, 1)));
   std::exit(result);
 }
 

@@ -263,6 +263,7 @@ TEST(E2eCommandLine, UsageHelpAndVersionWithTheirStatuses) {
   const row rows[] = {
       {{}, 1, "usage: kelpset [cfg_file]\n"},
       {{"--help"}, 0, "usage: kelpset [cfg_file]\n"},
+      {{"-h"}, 0, "usage: kelpset [cfg_file]\n"},
       {{"--version"}, 0, "kelpset " KELPSET_VERSION "\n"},
   };
   for (const row& r : rows) {
@@ -275,9 +276,14 @@ TEST(E2eCommandLine, UsageHelpAndVersionWithTheirStatuses) {
     EXPECT_EQ(end.status, r.status);
     EXPECT_EQ(end.stdout_text.rfind(r.stdout_start, 0), 0u) << end.stdout_text;
     EXPECT_EQ(s.transcript().find("\033[?1049h"), std::string::npos) << "the screen was taken over";
-    if (r.args.empty()) {  // the usage line alone, after the banner
+    if (r.args.empty()) {  // the usage line alone, after the banner and with where it looked
       EXPECT_EQ(end.stdout_text, r.stdout_start);
-      EXPECT_EQ(end.stderr_text, "\nKelpmail Configuration  Version " KELPSET_VERSION "\n\n");
+      EXPECT_EQ(end.stderr_text,
+                "\nKelpmail Configuration  Version " KELPSET_VERSION "\n\n"
+                "kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n");
+    }
+    if (r.args == std::vector<std::string>{"-h"}) {
+      EXPECT_NE(end.stdout_text.find("--version"), std::string::npos);
     }
   }
 }
@@ -359,21 +365,20 @@ TEST(E2eCommandLine, ControlAndNodeDirectoriesFromTheEnvironment) {
   }
 }
 
-TEST(E2eScreenSize, FiftyRowsRunAndSixtyAreRefused) {
+// Up to 50 rows the screen has the terminal's rows; a taller terminal shows
+// a 50-row screen in its top rows and leaves the rest blank.
+TEST(E2eScreenSize, FiftyRowsRunAndTallerTerminalsShowFiftyAtTheTop) {
   scratch_dir dir;
   const std::string cfg = dir / "KELPMAIL.CFG";
   write_file(cfg, fixture);
-  {
-    terminal_session s(kelpset_options({cfg}, {}, 50));
+  for (int rows : {50, 60}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    terminal_session s(kelpset_options({cfg}, {}, rows));
     ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
     EXPECT_TRUE(s.wait_for_text_at(4, 50, "F1 Help  ESC Exit")) << s.screen_text();
+    for (int row = 51; row <= rows; ++row) EXPECT_EQ(s.screen_lines()[static_cast<std::size_t>(row - 1)], "") << row;
     leave_without_saving(s);
   }
-  terminal_session s(kelpset_options({cfg}, {}, 60));
-  const session_end end = s.wait_exit();
-  ASSERT_TRUE(end.exited);
-  EXPECT_EQ(end.status, 1);
-  EXPECT_TRUE(s.screen_contains("VUKO: Can't operate in video modes beyond 80x50")) << s.screen_text();
   EXPECT_EQ(read_file(cfg), fixture);
 }
 

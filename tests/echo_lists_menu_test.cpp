@@ -157,16 +157,18 @@ TEST_F(EchoListsMenu, StoppingForwardingClearsThePasswordAndStartingAsksForOne) 
 
 TEST_F(EchoListsMenu, FlagsAreInsertedBeforeTheBarAndTheBarIsKeptAcrossLists) {
   struct flag_case {
+    const char* name;
     std::vector<std::uint16_t> moves;
     std::vector<std::string> expected;
   };
   const flag_case cases[] = {
-      {{home}, {"NEW", "A", "B", "C"}},
-      {{home, down, down}, {"A", "B", "NEW", "C"}},
-      {{end}, {"A", "B", "C", "NEW"}},
+      {"first", {home}, {"NEW", "A", "B", "C"}},
+      {"third", {home, down, down}, {"A", "B", "NEW", "C"}},
+      {"blank slot appends", {end}, {"A", "B", "C", "NEW"}},
   };
   set_lists({"L"});
   for (const flag_case& c : cases) {
+    SCOPED_TRACE(c.name);
     option_cursor = 4;
     tosser_cfg.echolists[0].flags = {{"A"}, {"B"}, {"C"}};
     keys({enter, enter});

@@ -11,6 +11,7 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/library_state.h"
 #include "tests/support/scratch_files.h"
 #include "vuko/vuko.h"
 
@@ -34,13 +35,9 @@ std::vector<std::uint8_t> snapshot(const plat::headless& h, int rows) {
 struct help_fixture : ::testing::Test {
   plat::headless h{25};
   void SetUp() override {
+    reset_library_state();
     vuko_init();
     vuko_title("Kelpmail Configuration v1.20");
-    help_text = nullptr;
-    help_key_file = nullptr;
-    help_key_line = 0;
-    help_index_path[0] = help_data_path[0] = '\0';
-    vuko_alloc_failures = 0;
   }
   // Opens the help window on the text, runs the checks while it is shown,
   // and closes it with a key.
@@ -58,22 +55,12 @@ using HelpWindow = help_fixture;
 
 TEST_F(HelpWindow, FrameTitleAndBottomText) {
   show("", [&] {
-    // Row 3 is window row 0: columns 3 to 78.
-    EXPECT_EQ(h.ch(3, 3), 218);
-    for (int col = 4; col <= 32; ++col) EXPECT_EQ(h.ch(col, 3), 196) << col;
-    EXPECT_EQ(h.text(33, 3, 15), "\xB4 Online Help \xC3");
-    for (int col = 48; col <= 77; ++col) EXPECT_EQ(h.ch(col, 3), 196) << col;
-    EXPECT_EQ(h.ch(78, 3), 191);
-    for (int row = 4; row <= 22; ++row) {
-      EXPECT_EQ(h.ch(3, row), 179) << row;
-      EXPECT_EQ(h.ch(78, row), 179) << row;
-      EXPECT_EQ(h.text(4, row, 74), std::string(74, ' ')) << row;
-    }
-    EXPECT_EQ(h.ch(3, 23), 192);
-    for (int col = 4; col <= 26; ++col) EXPECT_EQ(h.ch(col, 23), 196) << col;
-    EXPECT_EQ(h.text(27, 23, 27), "\xB4 Hit any key to continue \xC3");
-    for (int col = 54; col <= 77; ++col) EXPECT_EQ(h.ch(col, 23), 196) << col;
-    EXPECT_EQ(h.ch(78, 23), 217);
+    // Columns 3 to 78, rows 3 to 23.
+    std::string inside;
+    for (int row = 4; row <= 22; ++row) inside += "│" + std::string(74, ' ') + "│\n";
+    EXPECT_EQ(h.picture(3, 3, 76, 21),
+              "┌─────────────────────────────┤ Online Help ├──────────────────────────────┐\n" + inside +
+                  "└───────────────────────┤ Hit any key to continue ├────────────────────────┘\n");
     for (int row = 3; row <= 23; ++row)
       for (int col = 3; col <= 78; ++col) ASSERT_EQ(h.attr(col, row), FRAME) << col << "," << row;
     // Nothing outside the window changes.
@@ -144,13 +131,13 @@ TEST_F(HelpWindow, AllocationFailureWritesTheMessageAtTheCursor) {
   plat::goto_xy(10, 20);
   plat::set_attr(0x4E);
   help_text = "\2 Nodes... \2";
-  vuko_alloc_failures = 1;
+  vuko_alloc_fault.fail_at(1);
   vuko_help();  // an empty script: a wait for a key would throw
   EXPECT_EQ(h.text(10, 20, 33), "VUKO: error allocating 4000 bytes");
   EXPECT_EQ(h.attr(10, 20), 0x4E);
   EXPECT_EQ(h.ch(35, 3), 176);  // no window
   EXPECT_EQ(h.cursor_shape(), plat::cursor_underline);
-  EXPECT_EQ(vuko_alloc_failures, 0);
+  EXPECT_FALSE(vuko_alloc_fault.armed());
 }
 
 // ---- mark-up ---------------------------------------------------------------------
@@ -229,7 +216,7 @@ TEST_F(HelpMarkup, TextPastTheWindowIsCutAtTheLastTextCell) {
         EXPECT_EQ(h.ch(77, 22), 'e');    // the last text cell
         EXPECT_EQ(h.ch(78, 22), 179);    // its frame stays
       }
-      EXPECT_EQ(h.text(3, 23, 26), "\xC0" + std::string(23, '\xC4') + "\xB4 ");
+      EXPECT_EQ(h.text(3, 23, 26), std::string("\xC0").append(23, '\xC4').append("\xB4 "));
       EXPECT_EQ(h.text(27, 23, 27), "\xB4 Hit any key to continue \xC3");
       EXPECT_EQ(h.ch(78, 23), 217);
       EXPECT_EQ(h.ch(3, 24), 176);

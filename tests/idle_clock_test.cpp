@@ -63,7 +63,7 @@ TEST(TimeText, FormatsTwelveHourClock) {
       {new_year_1995 + 23 * 3600 + 59 * 60, "Sun Jan 01 1995 11:59 pm"},
       {new_year_1995 + 40 * 86400 + 13 * 3600, "Fri Feb 10 1995 01:00 pm"},
   };
-  for (const auto& c : cases) EXPECT_STREQ(vuko_time_text(&c.t), c.text);
+  for (const auto& c : cases) EXPECT_STREQ(vuko_time_text(&c.t), c.text) << "time " << c.t;
 }
 
 TEST(Clock, WritesAtOnceThenOncePerMinute) {
@@ -92,6 +92,7 @@ TEST(Popup, CentresTheBlinkingTextAndPutsTheScreenBack) {
     int first_col;
   } cases[] = {{"0123456789", 36}, {"ABCDEFGHIJKLMNOPQRSTUVW", 30}, {"", 0}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "popup text \"" << c.text << "\"");
     vuko_popup(c.text);
     EXPECT_EQ(h.ch(28, 12), 218);
     EXPECT_EQ(h.ch(53, 14), 217);

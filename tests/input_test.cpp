@@ -8,20 +8,23 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/library_state.h"
 #include "vuko/vuko.h"
 
 namespace k = plat::key;
 
 namespace {
 
+// Window modes of the boxes tested here.
+constexpr std::uint16_t at_offsets = 0;
+constexpr std::uint16_t centred = LIST_CENTRE_X | LIST_CENTRE_Y;
+
 struct input_fixture : ::testing::Test {
   plat::headless h{25};
   void SetUp() override {
+    reset_library_state();
     vuko_init();
     vuko_title("Kelpmail Configuration v1.20");
-    input_changed = 0;
-    help_text = nullptr;
-    vuko_alloc_failures = 0;
   }
   void script(const std::vector<std::uint16_t>& keys) {
     for (std::uint16_t key : keys) h.key(key);
@@ -43,30 +46,20 @@ TEST_F(InputBox, NotificationUserBoxOnAColourScreen) {
     EXPECT_EQ(h.cursor_shape(), plat::cursor_underline);
   });
   h.key(k::enter);
-  EXPECT_EQ(vuko_input(24, 0, 0, "Areafix Notification User Number", value, 5, 132), 3);
+  EXPECT_EQ(vuko_input(centred, 0, 0, "Areafix Notification User Number", value, 5, INPUT_EDIT | INPUT_NUMBER), 3);
 
-  // Mode 24 saves nothing, so the box stays on screen after it returns.
-  EXPECT_EQ(h.ch(20, 12), 201);
-  EXPECT_EQ(h.ch(62, 12), 187);
-  EXPECT_EQ(h.ch(20, 14), 200);
-  EXPECT_EQ(h.ch(62, 14), 188);
-  for (int col = 21; col <= 61; ++col) {
-    EXPECT_EQ(h.ch(col, 12), 205) << col;
-    EXPECT_EQ(h.ch(col, 14), 205) << col;
-  }
-  EXPECT_EQ(h.ch(20, 13), 186);
-  EXPECT_EQ(h.ch(62, 13), 186);
+  // Saving nothing, the box stays on screen after it returns, with its
+  // shadow: the backdrop characters stay, their attribute becomes 0x08.
+  EXPECT_EQ(h.picture(20, 12, 45, 4),
+            "╔═════════════════════════════════════════╗░░\n"
+            "║ Areafix Notification User Number: 250   ║░░\n"
+            "╚═════════════════════════════════════════╝░░\n"
+            "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░\n");
   EXPECT_EQ(h.attr(20, 12), 0x1E);
   EXPECT_EQ(h.attr(62, 13), 0x1E);
-  EXPECT_EQ(h.text(21, 13, 41), " Areafix Notification User Number: 250   ");
   for (int col = 21; col <= 61; ++col) EXPECT_EQ(h.attr(col, 13), 0x1F) << col;
-  EXPECT_EQ(h.ch(54, 13), ':');
-  EXPECT_EQ(h.ch(61, 13), ' ');
-
-  // Shadow: the backdrop characters stay, their attribute becomes 0x08.
   for (int row : {13, 14}) {
     for (int col : {63, 64}) {
-      EXPECT_EQ(h.ch(col, row), 176);
       EXPECT_EQ(h.attr(col, row), 0x08);
     }
     EXPECT_EQ(h.attr(65, row), 0x13);
@@ -88,7 +81,7 @@ TEST_F(InputBox, EmptyPromptLeavesOnlyTheField) {
     EXPECT_EQ(h.cursor_y(), 9);
   });
   h.type("ab").key(k::enter);
-  EXPECT_EQ(vuko_input(0, 10, 5, "", value, 8, 0), 2);
+  EXPECT_EQ(vuko_input(at_offsets, 10, 5, "", value, 8, 0), 2);
   // width = maximum + 4 = 12: columns 15 to 26
   EXPECT_EQ(h.ch(15, 9), 186);
   EXPECT_EQ(h.text(16, 9, 10), " ab       ");
@@ -115,7 +108,7 @@ TEST_F(InputBox, SavingBoxPutsTheScreenBack) {
     EXPECT_EQ(h.attr(58, 15), 0x08);
   });
   h.type("new").key(k::enter);
-  EXPECT_EQ(vuko_input(26, 0, 0, "Packet Password", value, 10, 129), 3);
+  EXPECT_EQ(vuko_input(centred | LIST_SAVE, 0, 0, "Packet Password", value, 10, INPUT_EDIT | INPUT_UPPER), 3);
   EXPECT_STREQ(value, "NEW");
   std::size_t i = 0;
   for (int row = 1; row <= 25; ++row) {
@@ -131,7 +124,7 @@ TEST(InputBoxMono, NoShadowOnAMonochromeScreen) {
   vuko_title("T");
   char value[6] = "";
   h.key(k::esc);
-  EXPECT_EQ(vuko_input(24, 0, 0, "Areafix Notification User Number", value, 5, 132), -1);
+  EXPECT_EQ(vuko_input(centred, 0, 0, "Areafix Notification User Number", value, 5, INPUT_EDIT | INPUT_NUMBER), -1);
   EXPECT_EQ(h.attr(20, 12), 0x0F);
   EXPECT_EQ(h.attr(22, 13), 0x07);
   EXPECT_EQ(h.attr(63, 13), 0x07);
@@ -344,7 +337,7 @@ TEST_F(LineEditorHelp, F1ShowsHelpAndEditingGoesOn) {
 TEST_F(LineEditorHelp, HelpWithoutMemoryLeavesTheCursorOnTheField) {
   help_text = "\2 Value \2";
   char value[10] = "";
-  h.type("a").then([] { vuko_alloc_failures = 1; }).key(k::f1).type("b").key(k::enter);
+  h.type("a").then([] { vuko_alloc_fault.fail_at(1); }).key(k::f1).type("b").key(k::enter);
   EXPECT_EQ(vuko_input(0, 0, 0, "Value", value, 8, 0), 2);
   EXPECT_STREQ(value, "ab");
   EXPECT_EQ(h.ch(15, 4), 'b');

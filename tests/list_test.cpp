@@ -5,11 +5,13 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/library_state.h"
 #include "vuko/vuko.h"
 
 namespace {
@@ -41,13 +43,8 @@ std::vector<std::string> numbered(int count) {
 }
 
 void reset_display_state() {
-  for (saved_window& slot : saved_windows) slot = saved_window{};
-  save_level = save_depth = 0;
-  vuko_mode = 0;
-  show_free_memory = 0;
-  input_changed = 0;
+  reset_library_state();
   help_text = "\2 Test help \2\r\n\r\nSome help.";
-  last_clock_time = 0;
 }
 
 std::vector<std::uint8_t> screen_copy() { return plat::the_screen().cells; }
@@ -62,7 +59,7 @@ std::vector<std::uint8_t> work_area() {
 // A 25-row screen taken over by the library, with or without a mouse.
 struct screen {
   plat::headless h;
-  explicit screen(int video_mode = 3, bool mouse = true, int rows = 25) : h(rows, video_mode, mouse) {
+  explicit screen(int video_mode = plat::video_colour80, bool mouse = true, int rows = 25) : h(rows, video_mode, mouse) {
     reset_display_state();
     vuko_init();
     vuko_title("List test");
@@ -105,6 +102,9 @@ struct geometry_case {
   int cur_after, first;    // current item and the item on the first row
   std::optional<int> bar_after;
 };
+
+// CTest and a failure show the case by its name.
+void PrintTo(const geometry_case& c, std::ostream* os) { *os << c.name; }
 
 class ListGeometry : public testing::TestWithParam<geometry_case> {};
 
@@ -179,30 +179,28 @@ TEST(ListWindow, ImageCellsAndAttributesOnAColourScreenWithMouse) {
   std::int16_t cur = 1;
   s.h.key(key::esc);
   vuko_list(0, 0, 0, 0, &cur, nullptr, "0123456789", items.get());
-  // Top frame with the close and help boxes.
-  const std::uint8_t top[] = {201, '[', 254, ']', '[', '?', ']', 205};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(s.h.ch(5 + i, 3), top[i]) << i;
+  // The top frame with the close and help boxes; the title with two spaces
+  // either side; item rows of frame, mark cell, separator, text, frame; the
+  // shadow keeps the backdrop's characters.
+  EXPECT_EQ(s.h.picture(5, 3, 18, 7),
+            "╔[■][?]════════╗░░\n"
+            "║  0123456789  ║░░\n"
+            "╠══════════════╣░░\n"
+            "║ │abc         ║░░\n"
+            "║ │def         ║░░\n"
+            "╚══════════════╝░░\n"
+            "░░░░░░░░░░░░░░░░░░\n");
   EXPECT_EQ(s.h.attr(6, 3), 0x1E);
   EXPECT_EQ(s.h.attr(7, 3), 0x1F);
-  EXPECT_EQ(s.h.ch(20, 3), 187);
-  // Title row: two spaces either side of the ten characters.
-  EXPECT_EQ(s.h.text(5, 4, 16), "\xBA  0123456789  \xBA");
   for (int col = 5; col <= 20; ++col) EXPECT_EQ(s.h.attr(col, 4), 0x1E);
-  EXPECT_EQ(s.h.text(5, 5, 3), "\xCC\xCD\xCD");
-  EXPECT_EQ(s.h.ch(20, 5), 185);
-  // Item rows: frame, mark cell, separator, text, frame.
-  EXPECT_EQ(s.h.text(5, 6, 16), "\xBA \xB3" "abc         \xBA");
   EXPECT_EQ(s.h.attr(6, 6), 0x1E);
   EXPECT_EQ(s.h.attr(7, 6), 0x1F);
   EXPECT_EQ(s.h.attr(8, 6), 0x1F);
   for (int col = 8; col <= 19; ++col) EXPECT_EQ(s.h.attr(col, 7), 0x71) << col;
-  EXPECT_EQ(s.h.ch(5, 8), 200);
-  EXPECT_EQ(s.h.ch(20, 8), 188);
   // Shadow: two columns on the right from the title row, one row below.
   for (int row = 4; row <= 8; ++row) {
     EXPECT_EQ(s.h.attr(21, row), 0x08);
     EXPECT_EQ(s.h.attr(22, row), 0x08);
-    EXPECT_EQ(s.h.ch(21, row), 176);
   }
   EXPECT_EQ(s.h.attr(21, 3), 0x13);
   for (int col = 7; col <= 22; ++col) EXPECT_EQ(s.h.attr(col, 9), 0x08);
@@ -303,6 +301,9 @@ struct move_case {
   bool up_mark, down_mark;
 };
 
+// CTest and a failure show the case by its name.
+void PrintTo(const move_case& c, std::ostream* os) { *os << c.name; }
+
 class ListNavigation : public testing::TestWithParam<move_case> {};
 
 // Checks every row of the page, the bar and both marks after the keys.
@@ -370,6 +371,9 @@ struct search_case {
   std::string typed;
   std::vector<int> visits;  // the current item after each keystroke
 };
+
+// CTest and a failure show the case by its name.
+void PrintTo(const search_case& c, std::ostream* os) { *os << c.name; }
 
 class ListSearch : public testing::TestWithParam<search_case> {};
 
@@ -469,6 +473,9 @@ struct result_case {
   int result;
 };
 
+// CTest and a failure show the case by its name.
+void PrintTo(const result_case& c, std::ostream* os) { *os << c.name; }
+
 class ListResults : public testing::TestWithParam<result_case> {};
 
 TEST_P(ListResults, KeysGiveTheirCodes) {
@@ -530,12 +537,12 @@ TEST(ListDim, ColourAndMonochrome) {
     std::uint8_t dim, mark;
   };
   const dim_case cases[] = {
-      {3, LIST_DIM_SELECT, key::enter, true, 0x3F, 0x3E},
-      {7, LIST_DIM_SELECT, key::enter, true, 0x77, 0x7F},
-      {3, LIST_DIM_ESC, key::esc, false, 0x3F, 0},
-      {2, LIST_DIM_ESC, key::esc, false, 0x77, 0},
-      {3, LIST_INSERT | LIST_DIM_INSERT, key::ins, true, 0x3F, 0x3E},
-      {3, LIST_DELETE | LIST_DIM_DELETE, key::del, true, 0x3F, 0x3E},
+      {plat::video_colour80, LIST_DIM_SELECT, key::enter, true, 0x3F, 0x3E},
+      {plat::video_mono, LIST_DIM_SELECT, key::enter, true, 0x77, 0x7F},
+      {plat::video_colour80, LIST_DIM_ESC, key::esc, false, 0x3F, 0},
+      {plat::video_bw80, LIST_DIM_ESC, key::esc, false, 0x77, 0},
+      {plat::video_colour80, LIST_INSERT | LIST_DIM_INSERT, key::ins, true, 0x3F, 0x3E},
+      {plat::video_colour80, LIST_DELETE | LIST_DIM_DELETE, key::del, true, 0x3F, 0x3E},
   };
   for (const dim_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " video " << c.video_mode);
@@ -547,7 +554,7 @@ TEST(ListDim, ColourAndMonochrome) {
     const window_seen win = find_window(s.h);
     expect_dimmed(s.h, win, c.marked ? std::optional<int>(2) : std::nullopt, c.dim, c.mark);
     // Shadow on colour screens only.
-    EXPECT_EQ(s.h.attr(win.col + win.w, win.row + 1), c.video_mode == 3 ? 0x08 : 0x07);
+    EXPECT_EQ(s.h.attr(win.col + win.w, win.row + 1), c.video_mode == plat::video_colour80 ? 0x08 : 0x07);
   }
 }
 
@@ -600,10 +607,10 @@ TEST(ListSave, SameGeometryReusesTheSlotAndTheFinalRestoreBringsBackTheStart) {
 
   // The second call at the same place keeps the first background, even with
   // an allocation that would fail.
-  vuko_alloc_failures = 1;
+  vuko_alloc_fault.fail_at(1);
   s.h.key(key::down).key(key::esc);
   vuko_list(LIST_SAVE | LIST_DIM_ESC, 3, 2, 0, &cur, nullptr, "Save", items.get());
-  vuko_alloc_failures = 0;
+  vuko_alloc_fault.fail_at(0);
   EXPECT_EQ(saved_windows[0].cells.get(), first_buffer);
   EXPECT_EQ(save_depth, 1);
 
@@ -635,7 +642,7 @@ TEST(ListSave, FailedAllocationOfAFreshSlot) {
   screen s;
   item_list items(numbered(4));
   std::int16_t cur = 0;
-  vuko_alloc_failures = 1;
+  vuko_alloc_fault.fail_at(1);
   EXPECT_EQ(vuko_list(LIST_SAVE, 3, 2, 0, &cur, nullptr, "Save", items.get()), -1);
   EXPECT_EQ(save_depth, 0);
   EXPECT_FALSE(saved_windows[0].cells);
@@ -655,9 +662,9 @@ TEST(ListSave, FailedReplacementLeavesAnEmptySlotThatIsRefilled) {
   const auto before = work_area();
   s.h.key(key::esc);
   vuko_list(LIST_SAVE | LIST_DIM_ESC, 3, 2, 0, &cur, nullptr, "Save", six.get());
-  vuko_alloc_failures = 1;
+  vuko_alloc_fault.fail_at(1);
   EXPECT_EQ(vuko_list(LIST_SAVE, 3, 2, 0, &cur, nullptr, "Save", four.get()), -1);
-  vuko_alloc_failures = 0;
+  vuko_alloc_fault.fail_at(0);
   EXPECT_FALSE(saved_windows[0].cells);
   EXPECT_EQ(save_depth, 1);
   EXPECT_EQ(work_area(), before);  // the dimmed window is gone

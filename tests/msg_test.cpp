@@ -8,6 +8,7 @@
 
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/library_state.h"
 #include "vuko/vuko.h"
 
 namespace {
@@ -22,10 +23,7 @@ std::vector<std::uint8_t> work_area() {
 struct screen {
   plat::headless h{25};
   screen() {
-    for (saved_window& slot : saved_windows) slot = saved_window{};
-    save_level = save_depth = 0;
-    vuko_mode = 0;
-    last_clock_time = 0;
+    reset_library_state();
     vuko_init();
     vuko_title("Message test");
   }

@@ -112,6 +112,7 @@ TEST_F(NodesMenu, PacketTypePickerStartsOnTheNodesType) {
   };
   set_nodes({"1:1/1"});
   for (const packet_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << &c - cases);
     option_cursor = 0;
     tosser_cfg.nodecfgs[0].pkttype = c.start;
     keys({enter, down, down, enter});
@@ -280,17 +281,20 @@ TEST_F(NodesMenu, AManyFlagsItemIsCutToTheItemWidth) {
 
 TEST_F(NodesMenu, FlagsAreInsertedBeforeTheBar) {
   struct flag_case {
+    const char* name;
     std::vector<std::uint16_t> moves;
     std::vector<std::string> expected;
   };
   const flag_case cases[] = {
-      {{home}, {"NEW", "A", "B", "C"}},
-      {{home, down, down}, {"A", "B", "NEW", "C"}},
-      {{}, {"A", "B", "C", "NEW"}},  // opens on the blank slot: position 5 is past three flags
+      {"first", {home}, {"NEW", "A", "B", "C"}},
+      {"third", {home, down, down}, {"A", "B", "NEW", "C"}},
+      // Opens on the blank slot: position 5 is past three flags.
+      {"where the list opens", {}, {"A", "B", "C", "NEW"}},
   };
   set_nodes({"1:1/1"});
   std::strcpy(tosser_cfg.nodecfgs[0].password, "PW");
   for (const flag_case& c : cases) {
+    SCOPED_TRACE(c.name);
     option_cursor = 0;
     tosser_cfg.nodecfgs[0].flags = {{"A"}, {"B"}, {"C"}};
     h.key(enter);

@@ -61,7 +61,7 @@ void expect_failure_then_menu(terminal_session& s, const std::string& error, con
   ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
   EXPECT_TRUE(s.screen_contains(main_item("Mailer Type", "Binkley/FLO"))) << s.screen_text();
   EXPECT_TRUE(s.wait_until([&] { return bar_on_item(s, 0); })) << s.screen_text();
-  EXPECT_TRUE(s.screen_contains("Kelpmail Configuration v1.20")) << s.screen_text();
+  EXPECT_TRUE(s.screen_contains("Kelpmail Configuration v" KELPSET_VERSION)) << s.screen_text();
 }
 
 // The file size limit stands in for a full disk: every write past a few

@@ -122,7 +122,7 @@ TEST(ScreenSetup, KeyPollsWithoutRemovingAndReadsBiosCodes) {
 
 TEST(ScreenSetup, MouseHideAndShowFollowTheDriverOnlyWhenPresent) {
   {
-    plat::headless h(25, 3, false);
+    plat::headless h(25, plat::video_colour80, false);
     vuko_mode = 0;
     vuko_init();
     EXPECT_FALSE(vuko_mode & VUKO_MODE_MOUSE);
@@ -131,7 +131,7 @@ TEST(ScreenSetup, MouseHideAndShowFollowTheDriverOnlyWhenPresent) {
     EXPECT_EQ(h.mouse_hide_level(), level);
   }
   {
-    plat::headless h(25, 3, true);
+    plat::headless h(25, plat::video_colour80, true);
     vuko_init();
     EXPECT_TRUE(vuko_mode & VUKO_MODE_MOUSE);
     EXPECT_EQ(h.mouse_hide_level(), 0);  // shown after set-up

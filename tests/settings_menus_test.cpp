@@ -9,6 +9,7 @@
 #include "editor/editor.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/library_state.h"
 #include "vuko/vuko.h"
 
 namespace {
@@ -20,6 +21,7 @@ class SettingsMenus : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(allocate_option_buffers());
     reset_tosser_cfg();
+    reset_library_state();
     tosser_cfg.log_mask = LOG_DEFAULT;
     vuko_init();
     vuko_title("Kelpmail Configuration v" KELPSET_VERSION);

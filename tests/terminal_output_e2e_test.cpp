@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <cctype>
 #include <memory>
 #include <random>
 #include <string>
@@ -159,6 +160,20 @@ struct terminal_case {
   bool newline_returns = false;  // the tty turns LF into CR LF on the way
 };
 
+// Where the output uses rep (CSI n b), what precedes it is one printable
+// ASCII byte: tmux and other terminals repeat nothing else, so any other
+// glyph before a rep garbles the row there. Returns the offending offset.
+std::size_t rep_after_non_ascii(const std::string& out) {
+  for (std::size_t at = out.find("\033["); at != std::string::npos; at = out.find("\033[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < out.size() && std::isdigit(static_cast<unsigned char>(out[end]))) ++end;
+    if (end == at + 2 || end >= out.size() || out[end] != 'b') continue;
+    const unsigned char before = at > 0 ? static_cast<unsigned char>(out[at - 1]) : 0;
+    if (before < 0x20 || before >= 0x7F) return at;
+  }
+  return std::string::npos;
+}
+
 TEST(TerminalOutput, EveryFrameLeavesTheEmulatorShowingTheModel) {
   const terminal_case cases[] = {
       {"xterm-256color", 25, 80, 25, 256},  // rep, 16 colours
@@ -195,6 +210,7 @@ TEST(TerminalOutput, EveryFrameLeavesTheEmulatorShowingTheModel) {
       if (t.newline_returns) {
         for (std::size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 2)) out.insert(at, 1, '\r');
       }
+      EXPECT_EQ(rep_after_non_ascii(out), std::string::npos) << "step " << step;
       e.feed(out);
       expect_same_screen(e, m, t.colours, "step " + std::to_string(step));
       if (HasFailure()) return;
@@ -213,6 +229,32 @@ TEST(TerminalOutput, AFrameThatChangesNothingSendsNothing) {
   out.clear();
   writer.frame(m.looks, 25, plat::cursor_underline, 5, 5, out);
   EXPECT_EQ(out, "");
+}
+
+// Runs of one glyph: ASCII ones with rep where the terminal has it, box and
+// shade glyphs sent whole, and unchanged cells between two changes of a
+// non-ASCII run skipped rather than sent again.
+TEST(TerminalOutput, RepRepeatsOnlyAsciiCharacters) {
+  plat::terminal_caps caps;
+  ASSERT_TRUE(plat::read_terminal_caps_of("xterm-256color", 25, 80, 256, caps));
+  plat::frame_writer writer(caps);
+  model m(25);
+  for (int col = 1; col <= 40; ++col) m.at(col, 3) = plat::look_of(205, 0x1E);  // ═
+  for (int col = 41; col <= 70; ++col) m.at(col, 3) = plat::look_of('x', 0x1E);
+  std::string out;
+  writer.frame(m.looks, 25, plat::cursor_none, 1, 1, out);
+  EXPECT_EQ(rep_after_non_ascii(out), std::string::npos) << out;
+  std::string forty_bars;
+  for (int i = 0; i < 40; ++i) forty_bars += "\u2550";
+  EXPECT_NE(out.find(forty_bars + "x\033[29b"), std::string::npos) << out;
+
+  for (int col = 1; col <= 80; ++col) m.at(col, 5) = plat::look_of(176, 0x13);  // ░
+  out.clear();
+  writer.frame(m.looks, 25, plat::cursor_none, 1, 1, out);
+  m.at(2, 5) = m.at(70, 5) = plat::look_of(176, 0x31);
+  out.clear();
+  writer.frame(m.looks, 25, plat::cursor_none, 1, 1, out);
+  EXPECT_LT(out.size(), 40u) << "the cells between were sent again: " << out;
 }
 
 // ---- the real program ------------------------------------------------------------

@@ -31,6 +31,32 @@ termios fresh_modes() {
   return t;
 }
 
+// Who the probe runs under. Straight under the test, its process group is
+// orphaned (no shell of its session could resume it); under a small shell of
+// its own session, a stop can be undone, unless it started with SIGTSTP
+// ignored.
+enum class job { orphaned, under_shell, under_shell_stop_ignored };
+
+// The shell: the probe in a process group of its own in the foreground; the
+// shell ends with the probe's status.
+[[noreturn]] void run_under_shell(const char* log_path, bool stop_ignored) {
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    signal(SIGTTOU, SIG_IGN);
+    tcsetpgrp(0, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    if (stop_ignored) signal(SIGTSTP, SIG_IGN);
+    execl(SCREEN_PROBE, SCREEN_PROBE, log_path, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(child, child);
+  int status = 0;
+  while (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) {
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
 struct probe_run {
   pid_t pid = -1;
   int master = -1;
@@ -38,7 +64,8 @@ struct probe_run {
   std::string log_path;
   termios start_modes = fresh_modes();
 
-  probe_run(int cols, int rows, std::vector<std::string> env = {}, bool redirect_streams = false) {
+  probe_run(int cols, int rows, std::vector<std::string> env = {}, bool redirect_streams = false,
+            job how = job::orphaned) {
     char name[] = "/tmp/kelpset_probe_XXXXXX";
     const int fd = mkstemp(name);
     close(fd);
@@ -56,9 +83,33 @@ struct probe_run {
         dup2(null_fd, 0);
         dup2(null_fd, 1);
       }
+      if (how != job::orphaned) run_under_shell(log_path.c_str(), how == job::under_shell_stop_ignored);
       execl(SCREEN_PROBE, SCREEN_PROBE, log_path.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
+  }
+
+  // The probe's own process (under a shell it is not the one forked here).
+  pid_t probe_pid() const {
+    const std::string text = log();
+    return text.rfind("pid ", 0) == 0 ? static_cast<pid_t>(std::atoi(text.c_str() + 4)) : -1;
+  }
+
+  static char state_of(pid_t p) {
+    std::ifstream stat("/proc/" + std::to_string(p) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t after_name = line.rfind(") ");
+    return after_name == std::string::npos ? '?' : line[after_name + 2];
+  }
+
+  bool wait_for_state(pid_t p, char state, int timeout_ms = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (state_of(p) != state) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      read_some(20);
+    }
+    return true;
   }
 
   ~probe_run() {
@@ -94,6 +145,15 @@ struct probe_run {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+  }
+
+  // Waits for the first frame and the probe's start, lets the output settle
+  // and forgets it, so that what comes next is the answer to what the test does.
+  void settle() {
+    ASSERT_TRUE(wait_for_output("ESC "));
+    ASSERT_TRUE(wait_for_log("rows"));
+    read_some(300);
+    output.clear();
   }
 
   bool wait_for_log(const std::string& text, int timeout_ms = 5000) {
@@ -223,10 +283,7 @@ TEST(TerminalPty, AResizeRepaintsTheWholeScreen) {
 
 TEST(TerminalPty, AKeyThatChangesNothingSendsNothing) {
   probe_run run(80, 25);
-  ASSERT_TRUE(run.wait_for_output("ESC "));
-  ASSERT_TRUE(run.wait_for_log("rows"));
-  run.read_some(300);
-  run.output.clear();
+  run.settle();
   run.send("\033[B");
   ASSERT_TRUE(run.wait_for_log("key 5000\n"));
   run.read_some(300);
@@ -243,6 +300,7 @@ TEST(TerminalPty, TooSmallTerminalIsRefusedWithStatusOne) {
     EXPECT_NE(run.output.find(std::string("kelpset: the terminal must be at least 80 columns by 25 rows ") + c.message),
               std::string::npos)
         << run.output;
+    EXPECT_NE(run.output.find("Enlarge the window"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("\033[?1049h"), std::string::npos);  // the screen was never taken
     EXPECT_TRUE(run.modes_restored());
   }
@@ -250,7 +308,7 @@ TEST(TerminalPty, TooSmallTerminalIsRefusedWithStatusOne) {
 
 TEST(TerminalPty, RowCountIsTheTerminalsAndNoColorGivesBlackAndWhite) {
   probe_run tall(80, 60);
-  EXPECT_TRUE(tall.wait_for_log("rows 60 mode 3"));
+  EXPECT_TRUE(tall.wait_for_log("rows 50 mode 3"));  // a PC screen at most, in the top rows
   probe_run no_colour(80, 25, {"NO_COLOR=1"});
   EXPECT_TRUE(no_colour.wait_for_log("mode 2 "));
   probe_run no_colours_at_all(80, 25, {"TERM=vt100"});
@@ -277,6 +335,7 @@ TEST(TerminalPty, KeysArriveAsBiosCodes) {
       {"\033[C", "key 4D00"},       {"\r", "key 1C0D"},         {"\x7f", "key 0E08"},     {"\t", "key 0F09"},
       {"\x03", "key 2E03"},         {"\x18", "key 2D18"},       {"\x19", "key 1519"},     {"a", "key 1E61"},
       {"A", "key 1E41"},            {"\xC3\xA9", "key 0082"},   {"\xE2\x96\x91", "key 00B0"},
+      {"\033n", "key 3100"},        {"\033[1;5A", "key 8D00"},  // Alt-N, Ctrl-Up
   };
   for (const key_case& k : keys) {
     SCOPED_TRACE(k.logged);
@@ -285,6 +344,81 @@ TEST(TerminalPty, KeysArriveAsBiosCodes) {
   }
   run.send("\033");  // alone, it is Esc once the short delay has passed
   EXPECT_TRUE(run.wait_for_log("key 011B\n")) << run.log();
+  run.send("x");  // and a key in a later read is a key of its own, not Alt-X
+  EXPECT_TRUE(run.wait_for_log("key 011B\nkey 2D78\n")) << run.log();
+}
+
+TEST(TerminalPty, CtrlLSendsTheWholeScreenAgain) {
+  probe_run run(80, 25);
+  run.settle();
+  run.send("\x0c");
+  EXPECT_TRUE(run.wait_for_output("ESC ")) << run.output;
+  EXPECT_NE(run.output.find("\033[H\033[2J"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(title), std::string::npos) << run.output;
+  EXPECT_EQ(run.log().find("key 260C"), std::string::npos) << "Ctrl-L reached the program";
+}
+
+// Ctrl-Z or kill -TSTP: the terminal as on exit while stopped (modes,
+// alternate screen left, mouse reporting off, cursor shown); SIGCONT: the
+// terminal taken again and the whole screen sent.
+TEST(TerminalPty, AStopGivesTheTerminalBackAndContinuingRepaints) {
+  for (const char* how : {"Ctrl-Z", "kill -TSTP"}) {
+    SCOPED_TRACE(how);
+    probe_run run(80, 25, {}, false, job::under_shell);
+    ASSERT_TRUE(run.wait_for_output(title));
+    ASSERT_TRUE(run.wait_for_output("\033[?1002h"));
+    ASSERT_TRUE(run.wait_for_log("rows"));
+    const pid_t probe = run.probe_pid();
+    ASSERT_GT(probe, 0) << run.log();
+    if (how[0] == 'C') run.send("\x1a"); else kill(probe, SIGTSTP);
+    ASSERT_TRUE(run.wait_for_state(probe, 'T')) << run.output;
+    run.read_some(100);
+    EXPECT_TRUE(run.modes_restored());
+    expect_terminal_given_back(run.output);
+
+    run.output.clear();
+    kill(probe, SIGCONT);
+    EXPECT_TRUE(run.wait_for_output("ESC ")) << run.output;
+    for (const char* seq : {"\033[?1049h", "\033[?1002h", "\033[2J"})
+      EXPECT_NE(run.output.find(seq), std::string::npos) << "missing " << seq + 1;
+    EXPECT_NE(run.output.find(title), std::string::npos);
+    run.send("r");
+    EXPECT_TRUE(run.wait_for_log("key 1372\n")) << run.log();
+    run.send("q");
+    const int status = run.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
+// Where nothing could resume it, the program does not stop.
+TEST(TerminalPty, WithoutJobControlCtrlZDoesNothing) {
+  for (job how : {job::orphaned, job::under_shell_stop_ignored}) {
+    SCOPED_TRACE(how == job::orphaned ? "orphaned process group" : "SIGTSTP ignored at start");
+    probe_run run(80, 25, {}, false, how);
+    ASSERT_TRUE(run.wait_for_output("ESC "));
+    ASSERT_TRUE(run.wait_for_log("rows"));
+    const pid_t probe = run.probe_pid();
+    ASSERT_GT(probe, 0);
+    run.send("\x1a");
+    kill(probe, SIGTSTP);
+    run.send("a");
+    EXPECT_TRUE(run.wait_for_log("key 1E61\n")) << run.log();
+    EXPECT_NE(run.state_of(probe), 'T');
+    EXPECT_EQ(run.output.find("\033[?1049l"), std::string::npos) << "the terminal was given back";
+  }
+}
+
+// A terminal that cannot place the cursor gets a message and not one escape
+// sequence.
+TEST(TerminalPty, DumbTerminalIsRefusedWithoutEscapeSequences) {
+  probe_run run(80, 25, {"TERM=dumb"});
+  const int status = run.finish();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(run.output.find("kelpset: the terminal type \"dumb\" cannot move the cursor"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find('\033'), std::string::npos) << run.output;
+  EXPECT_TRUE(run.modes_restored());
 }
 
 TEST(TerminalPty, MouseReportsBecomeDriverReleasesInDriverUnits) {

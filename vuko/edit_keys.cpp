@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "vuko/draw.h"
 #include "vuko/edit_line.h"
 #include "vuko/vuko.h"
 
@@ -159,10 +160,4 @@ void edit_blank(const line_editor& ed, int n) {
 
 void edit_move(const line_editor& ed, int delta) { plat::goto_xy(plat::where_x() + delta, ed.row); }
 
-void edit_show_cursor(std::int16_t shape) {
-  switch (shape) {
-    case CURSOR_BLOCK: plat::set_cursor_shape(plat::cursor_block); break;
-    case CURSOR_NORMAL: plat::set_cursor_shape(plat::cursor_underline); break;
-    default: plat::set_cursor_shape(plat::cursor_none); break;
-  }
-}
+void edit_show_cursor(std::int16_t shape) { show_cursor_shape(shape); }

@@ -5,17 +5,11 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "vuko/draw.h"
 #include "vuko/edit_line.h"
 #include "vuko/vuko.h"
 
 namespace {
-
-bool mouse_present() { return (vuko_mode & VUKO_MODE_MOUSE) != 0; }
-
-bool button_released(int button) {
-  int x = 0, y = 0;
-  return plat::mouse_releases(button, &x, &y) > 0;
-}
 
 // Every way out leaves the text cursor hidden.
 std::int16_t leave(std::int16_t result) {
@@ -68,8 +62,8 @@ first_key_result read_first_key(line_editor& ed, char* buffer, pending_key& pend
 
   while (!vuko_key(1)) {
     if (mouse_present()) {
-      if (button_released(0)) return first_key_result::accepted;
-      if (button_released(1)) return first_key_result::cancelled;
+      if (mouse_released(0)) return first_key_result::accepted;
+      if (mouse_released(1)) return first_key_result::cancelled;
     }
     vuko_wait_ms(0);
   }
@@ -110,8 +104,8 @@ std::int16_t vuko_edit_line(char* buffer, int max_len, std::uint32_t input_mode)
   for (;;) {
     ed.len = std::max(ed.len, ed.pos);
     if (mouse_present()) {
-      if (button_released(0)) return accept(ed, buffer);
-      if (button_released(1)) return cancel();
+      if (mouse_released(0)) return accept(ed, buffer);
+      if (mouse_released(1)) return cancel();
     }
     if (!pending.waiting && !vuko_key(1)) {
       vuko_wait_ms(0);

@@ -5,13 +5,10 @@
 
 #include "vuko/vuko.h"
 
-int vuko_alloc_failures;
+plat::fault_point vuko_alloc_fault;
 
 std::unique_ptr<std::uint8_t[]> vuko_alloc(std::size_t bytes) {
-  if (vuko_alloc_failures > 0) {
-    --vuko_alloc_failures;
-    return nullptr;
-  }
+  if (vuko_alloc_fault.fails()) return nullptr;
   try {
     return std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
   } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "vuko/draw.h"
 #include "vuko/help_index.h"
 #include "vuko/vuko.h"
 
@@ -22,49 +23,27 @@ constexpr std::size_t save_bytes = plat::screen_cols * saved_rows * 2;  // 4000
 constexpr int text_start = 2 * win_cols + 2;
 constexpr int last_text_cell = 19 * win_cols + (win_cols - 2);
 
-constexpr std::uint8_t corner_top_left = 218, corner_top_right = 191, corner_bottom_left = 192;
-constexpr std::uint8_t corner_bottom_right = 217, line_horizontal = 196, line_vertical = 179;
-constexpr std::uint8_t tee_right = 180, tee_left = 195;
-
-void set_cell(std::uint8_t* window, int index, std::uint8_t ch, std::uint8_t attr) {
-  window[2 * index] = ch;
-  window[2 * index + 1] = attr;
-}
-
-void set_char(std::uint8_t* window, int row, int col, std::uint8_t ch) { window[2 * (row * win_cols + col)] = ch; }
-
-void put_label(std::uint8_t* window, int row, int col, const char* label) {
-  for (; *label; ++label) set_char(window, row, col++, static_cast<std::uint8_t>(*label));
-}
-
 // A horizontal frame row with a label between tees: ─┤ label ├─
-void frame_row(std::uint8_t* window, int row, std::uint8_t left, std::uint8_t right, int tee, const char* label) {
-  const int label_end = tee + 2 + static_cast<int>(std::strlen(label));  // the closing tee
-  for (int col = 1; col < win_cols - 1; ++col) set_char(window, row, col, line_horizontal);
-  set_char(window, row, 0, left);
-  set_char(window, row, win_cols - 1, right);
-  set_char(window, row, tee, tee_right);
-  set_char(window, row, tee + 1, ' ');
-  put_label(window, row, tee + 2, label);
-  set_char(window, row, label_end, ' ');
-  set_char(window, row, label_end + 1, tee_left);
+void label_frame_row(const cell_view& window, int row, int tee, const char* label) {
+  window.put_char(tee, row, glyph::single_tee_left);
+  window.put_char(tee + 1, row, ' ');
+  int col = tee + 2;
+  for (; *label; ++label) window.put_char(col++, row, static_cast<std::uint8_t>(*label));
+  window.put_char(col, row, ' ');
+  window.put_char(col + 1, row, glyph::single_tee_right);
 }
 
-void draw_frame(std::uint8_t* window) {
-  const std::uint8_t attr = attr_frame();
-  for (int i = 0; i < win_cols * win_rows; ++i) set_cell(window, i, ' ', attr);
-  frame_row(window, 0, corner_top_left, corner_top_right, 30, "Online Help");
-  for (int row = 1; row < win_rows - 1; ++row) {
-    set_char(window, row, 0, line_vertical);
-    set_char(window, row, win_cols - 1, line_vertical);
-  }
-  frame_row(window, win_rows - 1, corner_bottom_left, corner_bottom_right, 24, "Hit any key to continue");
+void draw_help_frame(const cell_view& window) {
+  window.fill_all(' ', attr_frame());
+  draw_frame(window, single_frame, attr_frame());
+  label_frame_row(window, 0, 30, "Online Help");
+  label_frame_row(window, win_rows - 1, 24, "Hit any key to continue");
 }
 
 // Lays the text into the window by its mark-up: \2 toggles inverse, \1
 // bright, CR moves one cell on, LF to the third cell of the next row.
 void render_text(std::uint8_t* window, const char* text) {
-  const std::uint8_t inverse = static_cast<std::uint8_t>(color_inverse << 4 | color_back);
+  const std::uint8_t inverse = attr_inverse();
   const std::uint8_t bright = attr_frame();
   const std::uint8_t normal = attr_normal();
   bool inverse_on = false, bright_on = false;
@@ -80,7 +59,7 @@ void render_text(std::uint8_t* window, const char* text) {
         break;
       default:
         if (pos > last_text_cell) return;  // the rest would not fit the window
-        set_cell(window, pos++, static_cast<std::uint8_t>(*p), inverse_on ? inverse : bright_on ? bright : normal);
+        put_cell(window, pos++, static_cast<std::uint8_t>(*p), inverse_on ? inverse : bright_on ? bright : normal);
         break;
     }
   }
@@ -92,36 +71,21 @@ void copy_host_text(char* text) {
   text[HELP_TEXT_BYTES - 1] = '\0';
 }
 
-bool mouse_present() { return (vuko_mode & VUKO_MODE_MOUSE) != 0; }
-
-bool button_released(int button) {
-  int x = 0, y = 0;
-  return plat::mouse_releases(button, &x, &y) > 0;
-}
-
 void wait_for_any_key() {
   for (;;) {
     if (vuko_key(1)) {
       vuko_key(0);
       return;
     }
-    if (mouse_present() && (button_released(0) || button_released(1))) return;
+    if (mouse_present() && (mouse_released(0) || mouse_released(1))) return;
     vuko_wait_ms(1);
-  }
-}
-
-void restore_text_cursor() {
-  switch (cursor_shape) {
-    case CURSOR_BLOCK: plat::set_cursor_shape(plat::cursor_block); break;
-    case CURSOR_NORMAL: plat::set_cursor_shape(plat::cursor_underline); break;
-    default: plat::set_cursor_shape(plat::cursor_none); break;
   }
 }
 
 void show_help_window(std::uint8_t* saved, std::uint8_t* window) {
   vuko_mouse_hide();
   plat::get_text(1, 1, plat::screen_cols, saved_rows, saved);
-  draw_frame(window);
+  draw_help_frame(cell_view{window, win_cols, win_rows});
 
   char text[HELP_TEXT_BYTES];
   if (help_text) copy_host_text(text); else help_text_from_files(text);
@@ -148,5 +112,5 @@ void vuko_help() {
   } else {
     vuko_printf("VUKO: error allocating %u bytes\r\n", static_cast<unsigned>(save_bytes));
   }
-  restore_text_cursor();
+  show_cursor_shape(cursor_shape);
 }

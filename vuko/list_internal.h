@@ -45,5 +45,27 @@ bool list_blank_current(const list_window& lw);
 void list_jump(list_window& lw, int item);
 void list_typed_search(list_window& lw, char c);
 
-inline int list_rows(const list_window& lw) { return lw.h - 4; }
-inline bool list_is_long(const list_window& lw) { return lw.n > lw.h - 4; }
+// ---- the window's derived geometry ----------------------------------------------
+// In the window: the frame, the title row and the rule above the items, then
+// the item rows, then the bottom frame. Each item row is the frame, the
+// scroll-mark column, the item rule │ and the item text up to the frame.
+constexpr int LIST_ITEM_TOP = 3;   // window row of the first item row
+constexpr int LIST_MARK_COL = 1;   // window column of the scroll marks
+constexpr int LIST_RULE_COL = 2;   // window column of the item rule
+constexpr int LIST_TEXT_COL = 3;   // window column of the item text
+constexpr int LIST_CLOSE_BOX = 1;  // window column of [■] in the top frame (with a mouse)
+constexpr int LIST_HELP_BOX = 4;   // window column of [?]
+
+inline int list_rows(const list_window& lw) { return lw.h - 4; }         // item rows shown
+inline int list_last_row(const list_window& lw) { return lw.h - 5; }     // the bottom item row
+inline int list_text_width(const list_window& lw) { return lw.w - 4; }  // cells of item text
+inline bool list_is_long(const list_window& lw) { return lw.n > list_rows(lw); }
+
+// On the screen.
+inline int list_left(const list_window& lw) { return lw.x + 5; }            // the left frame
+inline int list_top(const list_window& lw) { return lw.y + 3; }             // the top frame
+inline int list_right(const list_window& lw) { return lw.x + lw.w + 4; }    // the right frame
+inline int list_bottom(const list_window& lw) { return lw.y + lw.h + 2; }   // the bottom frame
+inline int list_item_row(const list_window& lw, int row) { return list_top(lw) + LIST_ITEM_TOP + row; }
+inline int list_text_left(const list_window& lw) { return list_left(lw) + LIST_TEXT_COL; }
+inline int list_text_right(const list_window& lw) { return list_right(lw) - 1; }

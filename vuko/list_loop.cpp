@@ -35,7 +35,7 @@ void go_first(list_window& lw) {
 }
 
 void go_last(list_window& lw) {
-  const int last_row = lw.h - 5;
+  const int last_row = list_last_row(lw);
   if (!list_is_long(lw)) {
     move_bar_on_page(lw, lw.n - 1, last_row);
     return;
@@ -51,7 +51,8 @@ void go_last(list_window& lw) {
 void scroll_to(list_window& lw, int item, int row, bool down) {
   set_current(lw, item, row);
   vuko_mouse_hide();
-  vuko_scroll_line(lw.x + 7, lw.y + 6, lw.x + lw.w + 3, lw.y + lw.h + 1, down ? 1 : 0);
+  vuko_scroll_line(list_left(lw) + LIST_RULE_COL, list_item_row(lw, 0), list_text_right(lw),
+                   list_item_row(lw, list_last_row(lw)), down ? 1 : 0);
   vuko_mouse_show();
   list_print_item(lw, item, row, attr_bar());
 }
@@ -64,10 +65,10 @@ void go_up(list_window& lw) {
   }
   list_paint_bar(lw, attr_normal());
   if (cur == 0) {
-    set_current(lw, lw.n - 1, lw.h - 5);
+    set_current(lw, lw.n - 1, list_last_row(lw));
   } else if (lw.k == 0) {
     if (cur - 1 == 0) list_mark_up(lw, false);
-    if (cur - 1 + lw.h - 4 == lw.n - 1) list_mark_down(lw, true);
+    if (cur - 1 + list_rows(lw) == lw.n - 1) list_mark_down(lw, true);
     scroll_to(lw, cur - 1, 0, true);
     return;
   } else {
@@ -78,7 +79,7 @@ void go_up(list_window& lw) {
 
 void go_down(list_window& lw) {
   const int cur = *lw.cur;
-  const int last_row = lw.h - 5;
+  const int last_row = list_last_row(lw);
   if (cur == lw.n - 1 && list_is_long(lw)) {
     go_first(lw);
     return;
@@ -88,7 +89,7 @@ void go_down(list_window& lw) {
     set_current(lw, 0, 0);
   } else if (lw.k == last_row) {
     if (cur + 1 == lw.n - 1) list_mark_down(lw, false);
-    if (cur + 1 + 4 == lw.h) list_mark_up(lw, true);
+    if (cur + 1 == list_rows(lw)) list_mark_up(lw, true);
     scroll_to(lw, cur + 1, last_row, false);
     return;
   } else {
@@ -175,13 +176,13 @@ std::int16_t on_key(list_window& lw, std::uint16_t code) {
 // The item row under a screen cell, or -1 outside the item area (which takes
 // in the two shadow columns on the right but not the left frame).
 int item_row_at(const list_window& lw, int col, int row) {
-  if (col < lw.x + 6 || col > lw.x + lw.w + 6) return -1;
-  if (row < lw.y + 6 || row > lw.y + lw.h + 1) return -1;
-  return row - (lw.y + 6);
+  if (col < list_left(lw) + LIST_MARK_COL || col > list_right(lw) + 2) return -1;
+  if (row < list_item_row(lw, 0) || row > list_item_row(lw, list_last_row(lw))) return -1;
+  return row - list_item_row(lw, 0);
 }
 
 bool on_help_box(const list_window& lw, int col, int row) {
-  return row == lw.y + 3 && col >= lw.x + 9 && col <= lw.x + 11;
+  return row == list_top(lw) && col >= list_left(lw) + LIST_HELP_BOX && col <= list_left(lw) + LIST_HELP_BOX + 2;
 }
 
 void bar_to_row(list_window& lw, int row) {
@@ -221,7 +222,7 @@ bool list_blank_current(const list_window& lw) {
 // A typed search lands on item i: a move on the page when it is shown,
 // else a new page with i on the last row (below) or the first row (above).
 void list_jump(list_window& lw, int i) {
-  const int last_row = lw.h - 5;
+  const int last_row = list_last_row(lw);
   if (i >= lw.f && i <= lw.f + last_row) {
     move_bar_on_page(lw, i, lw.k + (i - *lw.cur));
   } else if (i > lw.f + last_row) {

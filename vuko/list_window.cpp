@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "vuko/draw.h"
 #include "vuko/list_internal.h"
 #include "vuko/vuko.h"
 
@@ -18,10 +19,9 @@ struct rect {
   int cells() const { return (right - left + 1) * (bottom - top + 1); }
 };
 
-rect saved_rect(const list_window& lw) { return {lw.x + 5, lw.y + 3, lw.x + lw.w + 6, lw.y + lw.h + 3}; }
-rect window_rect(const list_window& lw) { return {lw.x + 5, lw.y + 3, lw.x + lw.w + 4, lw.y + lw.h + 2}; }
-
-bool mouse_present() { return (vuko_mode & VUKO_MODE_MOUSE) != 0; }
+// The window with its shadow: two columns on the right, one row below.
+rect saved_rect(const list_window& lw) { return {list_left(lw), list_top(lw), list_right(lw) + 2, list_bottom(lw) + 1}; }
+rect window_rect(const list_window& lw) { return {list_left(lw), list_top(lw), list_right(lw), list_bottom(lw)}; }
 
 void discard_mouse_releases() {
   if (!mouse_present()) return;
@@ -149,7 +149,7 @@ bool save_background(const list_window& lw) {
 
 void show_free_bytes() {
   plat::goto_xy(58, 1);
-  plat::set_attr(static_cast<std::uint8_t>(color_inverse * 16 + color_back));
+  plat::set_attr(attr_inverse());
   // Capped to ten digits so the text stays within the title line.
   vuko_printf("%10ld bytes free", std::min(vuko_free_bytes(), 9999999999L));
 }
@@ -170,7 +170,7 @@ void repaint_surroundings(const list_window& lw) {
 
 void settle_position(list_window& lw) {
   std::int16_t& cur = *lw.cur;
-  const int n = lw.n, last_row = lw.h - 5;
+  const int n = lw.n, last_row = list_last_row(lw);
   if (cur >= n) cur = static_cast<std::int16_t>(n - 1);
   if (!lw.bar) {
     if (cur > last_row) cur = static_cast<std::int16_t>(last_row);
@@ -184,7 +184,7 @@ void settle_position(list_window& lw) {
     if (cur < bar) cur = bar;
     lw.f = cur - bar;
     if (lw.f + last_row >= n) {  // the last row would be empty
-      lw.f = n - (lw.h - 4);
+      lw.f = n - list_rows(lw);
       cur = static_cast<std::int16_t>(bar + lw.f);
     }
   }
@@ -193,100 +193,59 @@ void settle_position(list_window& lw) {
   lw.k = lw.bar ? *lw.bar : cur;
 }
 
-struct image {
-  std::vector<std::uint8_t> cells;
-  int w;
-  void put(int col, int row, std::uint8_t ch, std::uint8_t attr) {
-    std::uint8_t* c = &cells[(static_cast<std::size_t>(row) * w + col) * 2];
-    c[0] = ch;
-    c[1] = attr;
-  }
-  void fill(int row, int from, int to, std::uint8_t ch, std::uint8_t attr) {
-    for (int col = from; col <= to; ++col) put(col, row, ch, attr);
-  }
-};
-
-void build_top_frame(image& img) {
-  const std::uint8_t frame = attr_frame(), normal = attr_normal();
-  img.put(0, 0, 201, frame);
-  img.fill(0, 1, img.w - 2, 205, frame);
-  img.put(img.w - 1, 0, 187, frame);
+void build_top_frame(const cell_view& img) {
   if (!mouse_present()) return;
-  const std::uint8_t boxes[] = {'[', 254, ']', '[', '?', ']'};
-  for (int i = 0; i < 6; ++i) img.put(1 + i, 0, boxes[i], i % 3 == 1 ? normal : frame);
+  const std::uint8_t frame = attr_frame();
+  const std::uint8_t boxes[] = {'[', glyph::close_mark, ']', '[', '?', ']'};
+  for (int i = 0; i < 6; ++i) img.put(LIST_CLOSE_BOX + i, 0, boxes[i], i % 3 == 1 ? attr_normal() : frame);
 }
 
 // The title centred, an odd spare cell going to the left; a title too long
 // for the row is cut to it.
-void build_title_row(image& img, const char* title) {
+void build_title_row(const cell_view& img, const char* title) {
   const std::uint8_t frame = attr_frame();
   const int room = img.w - 2;
   const int length = std::min(static_cast<int>(std::strlen(title)), room);
   const int pad = (img.w - length - 1) / 2;
-  img.put(0, 1, 186, frame);
   img.fill(1, 1, img.w - 2, ' ', frame);
   for (int i = 0; i < length; ++i) img.put(1 + pad + i, 1, static_cast<std::uint8_t>(title[i]), frame);
-  img.put(img.w - 1, 1, 186, frame);
-}
-
-void build_rule_row(image& img, int row, std::uint8_t left, std::uint8_t right) {
-  img.put(0, row, left, attr_frame());
-  img.fill(row, 1, img.w - 2, 205, attr_frame());
-  img.put(img.w - 1, row, right, attr_frame());
 }
 
 // Item rows; also finds the longest item drawn, which the typed search needs.
-void build_item_rows(image& img, list_window& lw) {
+void build_item_rows(const cell_view& img, list_window& lw) {
   const std::uint8_t frame = attr_frame(), normal = attr_normal();
   lw.longest = 0;
   for (int r = 0; r < list_rows(lw); ++r) {
     const int item = lw.f + r;
-    const int row = 3 + r;
-    img.put(0, row, 186, frame);
-    img.put(1, row, ' ', frame);
-    img.put(2, row, 179, normal);
+    const int row = LIST_ITEM_TOP + r;
+    img.put(LIST_MARK_COL, row, ' ', frame);
+    img.put(LIST_RULE_COL, row, glyph::single_vertical, normal);
     const char* text = item < lw.n ? lw.options[item] : "";
     lw.longest = std::max(lw.longest, static_cast<int>(std::strlen(text)));
-    list_item_cells(&img.cells[(static_cast<std::size_t>(row) * img.w + 3) * 2], text, lw.w - 4,
-                    item == *lw.cur ? attr_bar() : normal);
-    img.put(img.w - 1, row, 186, frame);
+    list_item_cells(img.at(LIST_TEXT_COL, row), text, list_text_width(lw), item == *lw.cur ? attr_bar() : normal);
   }
 }
 
-void build_scroll_marks(image& img, const list_window& lw) {
+void build_scroll_marks(const cell_view& img, const list_window& lw) {
   const int rows = list_rows(lw);
   const bool more_below = lw.bar ? lw.f + rows < lw.n : lw.n > rows;
-  if (more_below) img.put(1, 3 + rows - 1, 31, attr_normal());
-  if (lw.bar && lw.f > 0) img.put(1, 3, 30, attr_normal());
+  if (more_below) img.put(LIST_MARK_COL, LIST_ITEM_TOP + rows - 1, glyph::arrow_down, attr_normal());
+  if (lw.bar && lw.f > 0) img.put(LIST_MARK_COL, LIST_ITEM_TOP, glyph::arrow_up, attr_normal());
 }
 
 // The whole window goes to the screen in one rectangle write.
 void draw_window(list_window& lw, const char* title) {
-  image img{std::vector<std::uint8_t>(static_cast<std::size_t>(lw.w) * lw.h * 2), lw.w};
+  std::vector<std::uint8_t> cells(static_cast<std::size_t>(lw.w) * lw.h * 2);
+  const cell_view img{cells.data(), lw.w, lw.h};
+  draw_frame(img, double_frame, attr_frame());
   build_top_frame(img);
   build_title_row(img, title);
-  build_rule_row(img, 2, 204, 185);
+  draw_rule(img, LIST_ITEM_TOP - 1, glyph::double_tee_right, glyph::double_tee_left, glyph::double_horizontal,
+            attr_frame());
   build_item_rows(img, lw);
-  build_rule_row(img, lw.h - 1, 200, 188);
   build_scroll_marks(img, lw);
-  const rect r = window_rect(lw);
-  plat::put_text(r.left, r.top, r.right, r.bottom, img.cells.data());
+  img.show(list_left(lw), list_top(lw));
   plat::set_attr(attr_frame());
-}
-
-void shade(int left, int top, int right, int bottom) {
-  if (left > right || top > bottom) return;
-  std::vector<std::uint8_t> cells(static_cast<std::size_t>(right - left + 1) * (bottom - top + 1) * 2);
-  plat::get_text(left, top, right, bottom, cells.data());
-  for (std::size_t i = 1; i < cells.size(); i += 2) cells[i] = ATTR_SHADOW;
-  plat::put_text(left, top, right, bottom, cells.data());
-}
-
-void draw_shadow(const list_window& lw) {
-  if (color_back != 1) return;  // colour screens only
-  const int x = lw.x, y = lw.y, w = lw.w, h = lw.h;
-  shade(x + w + 5, y + 4, x + w + 6, y + h + 2);
-  shade(x + 7, y + h + 3, x + w + 6, y + h + 3);
 }
 
 }  // namespace
@@ -313,7 +272,7 @@ bool list_open(list_window& lw, std::uint16_t mode, int left, int top, int width
   if (mode & LIST_BACKDROP) repaint_surroundings(lw);
   settle_position(lw);
   draw_window(lw, title);
-  draw_shadow(lw);
+  draw_shadow(list_left(lw), list_top(lw), list_right(lw), list_bottom(lw));
   vuko_mouse_show();
   return true;
 }
@@ -335,8 +294,8 @@ void list_dim(const list_window& lw, bool mark) {
   plat::get_text(r.left, r.top, r.right, r.bottom, cells.data());
   for (std::size_t i = 1; i < cells.size(); i += 2) cells[i] = attr_dimmed();
   if (mark && lw.n > 0) {
-    std::uint8_t* row = &cells[static_cast<std::size_t>(3 + lw.k) * lw.w * 2];
-    for (int col = 3; col <= lw.w - 2; ++col) row[col * 2 + 1] = attr_dimmed_mark();
+    const cell_view window{cells.data(), lw.w, lw.h};
+    for (int col = LIST_TEXT_COL; col <= lw.w - 2; ++col) window.at(col, LIST_ITEM_TOP + lw.k)[1] = attr_dimmed_mark();
   }
   plat::put_text(r.left, r.top, r.right, r.bottom, cells.data());
   vuko_mouse_show();
@@ -344,22 +303,16 @@ void list_dim(const list_window& lw, bool mark) {
 
 void list_item_cells(std::uint8_t* cells, const char* item, int width, std::uint8_t attr) {
   int i = 0;
-  for (; i < width && item[i] != '\0'; ++i) {
-    cells[2 * i] = static_cast<std::uint8_t>(item[i]);
-    cells[2 * i + 1] = attr;
-  }
-  for (; i < width; ++i) {
-    cells[2 * i] = ' ';
-    cells[2 * i + 1] = attr;
-  }
+  for (; i < width && item[i] != '\0'; ++i) put_cell(cells, i, static_cast<std::uint8_t>(item[i]), attr);
+  for (; i < width; ++i) put_cell(cells, i, ' ', attr);
 }
 
 void list_paint_bar(const list_window& lw, std::uint8_t attr) {
-  const int left = lw.x + 8, right = lw.x + lw.w + 3, row = lw.y + 6 + lw.k;
+  const int left = list_text_left(lw), right = list_text_right(lw), row = list_item_row(lw, lw.k);
   std::uint8_t cells[2 * WIDEST_WINDOW];
   vuko_mouse_hide();
   plat::get_text(left, row, right, row, cells);
-  for (int i = 0; i < lw.w - 4; ++i) cells[2 * i + 1] = attr;
+  for (int i = 0; i < list_text_width(lw); ++i) cells[2 * i + 1] = attr;
   plat::put_text(left, row, right, row, cells);
   vuko_mouse_show();
 }
@@ -369,10 +322,10 @@ void list_paint_bar(const list_window& lw, std::uint8_t attr) {
 // the cursor or rings the bell.
 void list_print_item(const list_window& lw, int item, int row, std::uint8_t attr) {
   std::uint8_t cells[2 * WIDEST_WINDOW];
-  const int screen_row = lw.y + 6 + row;
-  list_item_cells(cells, item < lw.n ? lw.options[item] : "", lw.w - 4, attr);
+  const int screen_row = list_item_row(lw, row);
+  list_item_cells(cells, item < lw.n ? lw.options[item] : "", list_text_width(lw), attr);
   vuko_mouse_hide();
-  plat::put_text(lw.x + 8, screen_row, lw.x + lw.w + 3, screen_row, cells);
+  plat::put_text(list_text_left(lw), screen_row, list_text_right(lw), screen_row, cells);
   vuko_mouse_show();
 }
 
@@ -382,7 +335,8 @@ void list_redraw_page(const list_window& lw, int first) {
 }
 
 namespace {
-void scroll_mark(int col, int row, std::uint8_t ch) {
+void scroll_mark(const list_window& lw, int row, std::uint8_t ch) {
+  const int col = list_left(lw) + LIST_MARK_COL;
   const std::uint8_t cell[2] = {ch, attr_normal()};
   vuko_mouse_hide();
   plat::put_text(col, row, col, row, cell);
@@ -390,9 +344,11 @@ void scroll_mark(int col, int row, std::uint8_t ch) {
 }
 }  // namespace
 
-void list_mark_up(const list_window& lw, bool shown) { scroll_mark(lw.x + 6, lw.y + 6, shown ? 30 : ' '); }
+void list_mark_up(const list_window& lw, bool shown) {
+  scroll_mark(lw, list_item_row(lw, 0), shown ? glyph::arrow_up : ' ');
+}
 void list_mark_down(const list_window& lw, bool shown) {
-  scroll_mark(lw.x + 6, lw.y + lw.h + 1, shown ? 31 : ' ');
+  scroll_mark(lw, list_item_row(lw, list_last_row(lw)), shown ? glyph::arrow_down : ' ');
 }
 
 std::int16_t vuko_list(std::uint16_t mode, int left, int top, int width, std::int16_t* cur, std::int16_t* bar,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "vuko/draw.h"
 #include "vuko/vuko.h"
 
 namespace {
@@ -36,10 +37,7 @@ void choose_colours(int video_mode) {
 
 void fill_backdrop() {
   const std::uint8_t attr = attr_backdrop();
-  for (int i = 0; i < BACKDROP_CELLS; ++i) {
-    backdrop[2 * i] = 176;
-    backdrop[2 * i + 1] = attr;
-  }
+  for (int i = 0; i < BACKDROP_CELLS; ++i) put_cell(backdrop, i, glyph::light_shade, attr);
 }
 
 }  // namespace

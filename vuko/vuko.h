@@ -7,6 +7,8 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/fault_point.h"
+
 // ---- list menu window modes (also the input box's window modes) ----------
 constexpr std::uint16_t LIST_BACKDROP = 0x0001;
 constexpr std::uint16_t LIST_SAVE = 0x0002;
@@ -99,7 +101,8 @@ extern char time_text[25];
 extern std::uint8_t popup_saved[156];
 
 // ---- attributes built from the colour scheme ----------------------------------
-inline std::uint8_t attr_title() { return static_cast<std::uint8_t>(color_back | (color_inverse << 4)); }
+inline std::uint8_t attr_inverse() { return static_cast<std::uint8_t>((color_inverse << 4) | color_back); }
+inline std::uint8_t attr_title() { return attr_inverse(); }
 inline std::uint8_t attr_legend_text() { return static_cast<std::uint8_t>(color_inverse << 4); }
 inline std::uint8_t attr_backdrop() { return static_cast<std::uint8_t>((color_back << 4) | color_inverse); }
 inline std::uint8_t attr_frame() { return static_cast<std::uint8_t>((color_back << 4) | color_high); }
@@ -108,6 +111,7 @@ inline std::uint8_t attr_bar() { return static_cast<std::uint8_t>(0x70 | color_b
 inline std::uint8_t attr_dimmed() { return static_cast<std::uint8_t>((color_inverse << 4) | color_low); }
 inline std::uint8_t attr_dimmed_mark() { return static_cast<std::uint8_t>((color_inverse << 4) | color_high); }
 constexpr std::uint8_t ATTR_SHADOW = 0x08;
+constexpr std::uint8_t ATTR_BLINK = 0x80;
 
 // ---- screen set-up and shared services --------------------------------------
 void vuko_init();
@@ -122,10 +126,10 @@ void vuko_trim(char* text);
 
 // ---- heap -----------------------------------------------------------------------
 // Allocation that reports failure with a null pointer instead of throwing, as
-// the dialogues expect. A test may make the next allocations fail.
+// the dialogues expect. A test may make one allocation fail.
 std::unique_ptr<std::uint8_t[]> vuko_alloc(std::size_t bytes);
 long vuko_free_bytes();
-extern int vuko_alloc_failures;  // allocations still to fail (tests only)
+extern plat::fault_point vuko_alloc_fault;
 
 // ---- dialogues ----------------------------------------------------------------
 std::int16_t vuko_list(std::uint16_t mode, int left, int top, int width, std::int16_t* cur, std::int16_t* bar,

@@ -1,6 +1,7 @@
 // The editor's menus on a 25-row headless screen: option buffers allocated,
-// the library's screen taken over, an empty configuration, empty clipboards
-// and the shared bars back at their first items.
+// an empty configuration, the library and the editor in their starting
+// state (empty clipboards, bars on their first items) and the screen taken
+// over.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "editor/table_ops.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/library_state.h"
 #include "vuko/vuko.h"
 
 // A menu item as the editor writes it: label in 20 columns, a blank, the value.
@@ -33,13 +35,7 @@ class editor_menu_test : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(allocate_option_buffers());
     reset_tosser_cfg();
-    for (saved_window& slot : saved_windows) slot = saved_window{};
-    save_level = save_depth = 0;
-    option_cursor = 0;
-    editor_alloc_failures = 0;
-    node_clipboard.reset();
-    arcdef_clipboard.reset();
-    echolist_clipboard.reset();
+    reset_library_state();
     vuko_init();
     vuko_title("Kelpmail Configuration v" KELPSET_VERSION);
   }

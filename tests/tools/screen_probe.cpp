@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 
 #include "platform/platform.h"
 
@@ -100,6 +101,7 @@ void log_releases() {
 
 int main(int argc, char** argv) {
   if (argc > 1) log_file = std::fopen(argv[1], "w");
+  log_line("pid %d\n", static_cast<int>(getpid()));
   const bool mouse = plat::mouse_reset() == 0xFFFF;
   if (mouse) plat::mouse_show();
   log_line("rows %d mode %d mouse %d\n", plat::screen_rows(), plat::video_mode(), mouse ? 1 : 0);

@@ -1,0 +1,288 @@
+// The real kelpset in the terminals people run it in: tmux (Debian's) with
+// TERM set to xterm-256color, tmux-256color and screen-256color, and GNU
+// screen inside a tmux pane. A walk through the menus is made twice: once by
+// the editor itself on the headless screen, which gives the screen model at
+// every step, and once in the pane, whose captured text must match the model
+// at every step. Job control, sizes and terminals that cannot do the job are
+// tested in a pane as well.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "editor/editor.h"
+#include "platform/cp437.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "tests/support/kelpset_e2e.h"
+#include "tests/support/scratch_files.h"
+#include "tests/support/tmux_session.h"
+#include "vuko/vuko.h"
+
+namespace e2e {
+namespace {
+
+using plat::key::down;
+using plat::key::end;
+using plat::key::enter;
+using plat::key::esc;
+using plat::key::up;
+
+// Thirty nodes, so that the node list scrolls on a 25-row screen.
+std::string thirty_nodes() {
+  std::string text = "; the multiplexer tests' configuration\nINBOUND C:\\MAIL\\IN\\\nPKTSIZE 128000\n";
+  for (int node = 1; node <= 30; ++node) text += "PKTPWD 2:250/" + std::to_string(node) + " SECRET\n";
+  return text;
+}
+
+// The screen as a terminal should show it: rows of UTF-8 without trailing
+// blanks, the clock's columns left out (its time is not the test's), and
+// where the cursor shows.
+struct screen_shot {
+  std::vector<std::string> lines;
+  bool cursor_shown = false;
+  int cursor_col = 1, cursor_row = 1;
+};
+
+std::string without_clock(std::string line) {
+  line = line.substr(0, 54);  // the title row is ASCII; the clock starts at column 55
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
+screen_shot model_shot(const plat::headless& h, int rows) {
+  screen_shot s;
+  for (int row = 1; row <= rows; ++row) {
+    std::string line;
+    for (int col = 1; col <= 80; ++col) plat::append_utf8(line, h.ch(col, row));
+    line.erase(line.find_last_not_of(' ') + 1);
+    s.lines.push_back(row == 1 ? without_clock(line) : line);
+  }
+  s.cursor_shown = h.cursor_shape() != plat::cursor_none;
+  s.cursor_col = h.cursor_x();
+  s.cursor_row = h.cursor_y();
+  return s;
+}
+
+screen_shot pane_shot(tmux_session& t, int model_rows) {
+  screen_shot s;
+  std::vector<std::string> lines = t.lines();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (static_cast<int>(i) >= model_rows && !lines[i].empty()) s.lines.push_back("(below the screen) " + lines[i]);
+    if (static_cast<int>(i) < model_rows) s.lines.push_back(i == 0 ? without_clock(lines[i]) : lines[i]);
+  }
+  const std::string cursor = t.format("#{cursor_flag} #{cursor_x} #{cursor_y}");
+  int shown = 0, x = 0, y = 0;
+  if (std::sscanf(cursor.c_str(), "%d %d %d", &shown, &x, &y) == 3) {
+    s.cursor_shown = shown != 0;
+    s.cursor_col = x + 1;
+    s.cursor_row = y + 1;
+  }
+  return s;
+}
+
+bool same(const screen_shot& a, const screen_shot& b) {
+  if (a.lines != b.lines || a.cursor_shown != b.cursor_shown) return false;
+  return !a.cursor_shown || (a.cursor_col == b.cursor_col && a.cursor_row == b.cursor_row);
+}
+
+std::string describe(const screen_shot& s) {
+  std::string out;
+  for (const std::string& line : s.lines) out += "|" + line + "\n";
+  if (s.cursor_shown) out += "cursor at " + std::to_string(s.cursor_col) + "," + std::to_string(s.cursor_row) + "\n";
+  return out;
+}
+
+// One step of a walk: the keys as tmux names them and as BIOS codes.
+struct step {
+  const char* what;
+  std::vector<std::string> tmux_keys;
+  std::vector<std::uint16_t> codes;
+};
+
+// The main menu, an input box, a scrolling list and a sub-menu; Alt keys
+// where a PC ignores them.
+const std::vector<step> walk = {
+    {"the main menu", {}, {}},
+    {"the bar on the second item", {"Down"}, {down}},
+    {"the packet size's input box", {"Enter"}, {enter}},
+    {"Alt-X ignored in the box, 7 typed over the value", {"M-x", "7"}, {0x2D00, plat::key::of_char('7')}},
+    {"the box cancelled", {"Escape"}, {esc}},
+    {"Alt-N ignored in the main menu, the bar on Nodes...", {"M-n", "Down", "Down", "Down"}, {0x3100, down, down, down}},
+    {"the node list", {"Enter"}, {enter}},
+    {"its last page", {"End"}, {end}},
+    {"round to the first page", {"Down", "Down"}, {down, down}},
+    {"back to the last item", {"Up"}, {up}},
+    {"back in the main menu", {"Escape"}, {esc}},
+};
+
+// The editor itself, on the headless screen, through the same keys: the
+// screen model after each step. The walk ends when its keys run out.
+std::vector<screen_shot> model_walk(const std::string& cfg, int rows, std::size_t steps, bool mouse = true) {
+  plat::headless h(rows, plat::headless::video_colour80_default, mouse);
+  std::vector<screen_shot> shots;
+  for (std::size_t i = 0; i < steps && i < walk.size(); ++i) {
+    for (std::uint16_t code : walk[i].codes) h.key(code);
+    h.then([&] { shots.push_back(model_shot(h, rows)); });
+  }
+  // As a fresh start finds the library and the editor.
+  for (saved_window& slot : saved_windows) slot = saved_window{};
+  save_level = save_depth = 0;
+  vuko_mode = 0;
+  option_cursor = 0;
+  reset_tosser_cfg();
+  tosser_cfg.cfg_path = upper(cfg);
+  read_cfg();
+  remember_settings_as_read();
+  try {
+    run_editor();
+  } catch (const plat::script_exhausted&) {
+  }
+  return shots;
+}
+
+bool wait_for_shot(tmux_session& t, const screen_shot& want, int rows, std::string& last) {
+  const bool ok = t.wait_until([&] { return same(pane_shot(t, rows), want); });
+  if (!ok) last = "pane:\n" + describe(pane_shot(t, rows)) + "model:\n" + describe(want);
+  return ok;
+}
+
+void leave_without_saving(tmux_session& t) {
+  t.keys({"Escape"});
+  ASSERT_TRUE(t.wait_until([&] { return t.text().find("Save Config File") != std::string::npos; })) << t.text();
+  t.keys({"Down", "Enter"});
+}
+
+std::string kelpset_command(const std::string& cfg) { return quoted(KELPSET_BINARY) + " " + quoted(cfg); }
+
+struct terminal_case {
+  const char* name;
+  const char* term;  // nullptr: inside GNU screen, which chooses it
+};
+
+void PrintTo(const terminal_case& c, std::ostream* os) { *os << c.name; }
+
+// A scratch directory with the thirty-node configuration; skipped without tmux.
+class Multiplexer : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!tmux_session::available()) GTEST_SKIP() << "tmux is not installed";
+    write_file(cfg, thirty_nodes());
+  }
+  scratch_dir dir;
+  const std::string cfg = dir / "kelpmail.cfg";
+};
+
+class MultiplexerWalk : public Multiplexer, public testing::WithParamInterface<terminal_case> {};
+
+TEST_P(MultiplexerWalk, ThePaneShowsTheScreenModelAtEveryStep) {
+  // Inside GNU screen there is no mouse: the windows have no mouse boxes.
+  const std::vector<screen_shot> model = model_walk(cfg, 25, walk.size(), GetParam().term != nullptr);
+  ASSERT_EQ(model.size(), walk.size());
+
+  std::string command;
+  if (GetParam().term) {
+    command = "TERM=" + std::string(GetParam().term) + " " + kelpset_command(cfg);
+  } else {
+    const std::string screens = dir / "screens";
+    mkdir(screens.c_str(), 0700);
+    write_file(dir / "screenrc", "startup_message off\ndefutf8 on\nvbell off\n");
+    command = "SCREENDIR=" + quoted(screens) + " SYSSCREENRC=/dev/null screen -U -c " +
+              quoted(dir / "screenrc") + " " + kelpset_command(cfg);
+  }
+  tmux_session t(dir.path(), 80, 25, tmux_session::with_status(command));
+  for (std::size_t i = 0; i < walk.size(); ++i) {
+    SCOPED_TRACE(walk[i].what);
+    if (!walk[i].tmux_keys.empty()) t.keys(walk[i].tmux_keys);
+    std::string difference;
+    ASSERT_TRUE(wait_for_shot(t, model[i], 25, difference)) << difference;
+  }
+  leave_without_saving(t);
+  EXPECT_EQ(t.exit_status(), 0) << t.text();
+  EXPECT_EQ(read_file(cfg), thirty_nodes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, MultiplexerWalk,
+                         testing::Values(terminal_case{"tmux_xterm_256color", "xterm-256color"},
+                                         terminal_case{"tmux_tmux_256color", "tmux-256color"},
+                                         terminal_case{"tmux_screen_256color", "screen-256color"},
+                                         terminal_case{"gnu_screen_in_tmux", nullptr}),
+                         [](const testing::TestParamInfo<terminal_case>& info) { return std::string(info.param.name); });
+
+// Ctrl-Z gives the terminal back as on exit; fg brings the whole screen back.
+TEST_F(Multiplexer, CtrlZSuspendsAndFgRepaints) {
+  const std::vector<screen_shot> model = model_walk(cfg, 25, 2);
+  tmux_session t(dir.path(), 80, 25, "PS1='$ ' exec bash --norc --noprofile -i");
+  ASSERT_TRUE(t.wait_until([&] { return t.text().find("$") != std::string::npos; })) << t.text();
+  t.keys({"-l", kelpset_command(cfg)});
+  t.keys({"Enter"});
+  std::string difference;
+  ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
+
+  t.keys({"C-z"});
+  ASSERT_TRUE(t.wait_until([&] { return t.text().find("Stopped") != std::string::npos; })) << t.text();
+  // Main screen, cursor shown, no mouse reporting, normal cursor keys.
+  EXPECT_EQ(t.format("#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_cursor_flag}"), "0 1 0 0");
+
+  t.keys({"-l", "fg"});
+  t.keys({"Enter"});
+  ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
+  t.keys({"Down"});
+  ASSERT_TRUE(wait_for_shot(t, model[1], 25, difference)) << difference;
+  // Ctrl-L draws the whole screen again, the same.
+  t.keys({"C-l"});
+  ASSERT_TRUE(wait_for_shot(t, model[1], 25, difference)) << difference;
+  leave_without_saving(t);
+  EXPECT_TRUE(t.wait_until([&] { return t.format("#{alternate_on}") == "0" && t.text().find("$ ") != std::string::npos; }));
+  EXPECT_EQ(read_file(cfg), thirty_nodes());
+}
+
+// Sixty rows: the 50-row screen in the top rows, the rest blank. A window
+// shrunk below the screen shows a notice; grown again, the screen.
+TEST_F(Multiplexer, TallTerminalsRunAndAShrunkWindowShowsANotice) {
+  {
+    const std::vector<screen_shot> model = model_walk(cfg, 50, 1);
+    tmux_session tall(dir.path(), 80, 60, kelpset_command(cfg));
+    std::string difference;
+    EXPECT_TRUE(wait_for_shot(tall, model[0], 50, difference)) << difference;
+  }
+  const std::vector<screen_shot> model = model_walk(cfg, 25, 2);
+  tmux_session t(dir.path(), 80, 25, kelpset_command(cfg));
+  std::string difference;
+  ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
+  t.resize(80, 20);
+  ASSERT_TRUE(t.wait_until([&] { return t.text().find("Enlarge the window to 80x25") != std::string::npos; }))
+      << t.text();
+  EXPECT_NE(t.text().find("(it is 80x20)"), std::string::npos) << t.text();
+  t.resize(80, 25);
+  ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
+  t.keys({"Down"});
+  EXPECT_TRUE(wait_for_shot(t, model[1], 25, difference)) << difference;
+}
+
+// Refused at start, with how to fix it, status 1.
+TEST_F(Multiplexer, TerminalsThatCannotDoTheJobAreRefused) {
+  struct refusal {
+    const char* name;
+    int rows;
+    std::string prefix;
+    const char* message;
+  };
+  const refusal cases[] = {
+      {"24 rows", 24, "", "Enlarge the window"},
+      {"TERM=dumb", 25, "TERM=dumb ", "cannot move the cursor"},
+  };
+  for (const refusal& r : cases) {
+    SCOPED_TRACE(r.name);
+    tmux_session t(dir.path(), 80, r.rows, tmux_session::with_status(r.prefix + kelpset_command(cfg)));
+    EXPECT_EQ(t.exit_status(), 1) << t.text();
+    EXPECT_NE(t.text().find(r.message), std::string::npos) << t.text();
+  }
+  EXPECT_EQ(read_file(cfg), thirty_nodes());
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,50 @@
+// One reset for the state that the library, the reader and the editor keep
+// in globals.
+#include "tests/support/library_state.h"
+
+#include <cstring>
+
+#include "config/config.h"
+#include "config/config_internal.h"
+#include "editor/editor.h"
+#include "editor/table_ops.h"
+#include "vuko/vuko.h"
+
+namespace {
+
+void reset_display_state() {
+  body_bottom = 0;
+  color_back = color_high = color_low = color_inverse = 0;
+  std::memset(backdrop, 0, sizeof backdrop);
+  for (saved_window& slot : saved_windows) slot = saved_window{};
+  save_level = save_depth = 0;
+  show_free_memory = 0;
+  help_text = nullptr;
+  help_key_file = nullptr;
+  help_key_line = 0;
+  help_index_path[0] = help_data_path[0] = '\0';
+  vuko_mode = 0;
+  input_changed = 0;
+  cursor_shape = CURSOR_NONE;
+  idle_release_bits = 0;
+  last_clock_time = 0;
+  std::memset(time_text, 0, sizeof time_text);
+  std::memset(popup_saved, 0, sizeof popup_saved);
+}
+
+void reset_editor_state() {
+  main_cursor = option_cursor = 0;
+  node_clipboard.reset();
+  arcdef_clipboard.reset();
+  echolist_clipboard.reset();
+}
+
+}  // namespace
+
+void reset_library_state() {
+  reset_display_state();
+  reset_editor_state();
+  vuko_alloc_fault.fail_at(0);
+  cfg_alloc_fault.fail_at(0);
+  editor_alloc_fault.fail_at(0);
+}
