@@ -118,28 +118,20 @@ void write_program_item(int buffer, const arcdef& program) { set_option(buffer, 
 }  // namespace
 
 std::string set_packer_name(arcdef& program, std::size_t self, const char* text) {
-  if (std::string why = packer_name_refusal(tosser_cfg.arcdefs, text, self); !why.empty()) return why;
-  copy_text_field(program.name, text);
-  return {};
+  return store_unless(packer_name_refusal(tosser_cfg.arcdefs, text, self), program.name, text);
 }
 
 std::string set_hex_id(arcdef& program, const char* text) {
-  if (std::string why = one_word_refusal(text); !why.empty()) return why;
-  copy_text_field(program.hexid, text);
-  return {};
+  return store_unless(one_word_refusal(text), program.hexid, text);
 }
 
 // Command lines keep their inner blanks.
 std::string set_pack_command(arcdef& program, const char* text) {
-  if (std::string why = phrase_refusal(text); !why.empty()) return why;
-  copy_text_field(program.pack, text);
-  return {};
+  return store_unless(phrase_refusal(text), program.pack, text);
 }
 
 std::string set_unpack_command(arcdef& program, const char* text) {
-  if (std::string why = phrase_refusal(text); !why.empty()) return why;
-  copy_text_field(program.unpack, text);
-  return {};
+  return store_unless(phrase_refusal(text), program.unpack, text);
 }
 
 void archive_program_record_menu(std::size_t k) {

@@ -210,9 +210,7 @@ std::string set_route(nodecfg& node, const char* text) {
 
 // The packet password keeps its inner blanks.
 std::string set_packet_password(nodecfg& node, const char* text) {
-  if (std::string why = phrase_refusal(text); !why.empty()) return why;
-  copy_text_field(node.pktpwd, text);
-  return {};
+  return store_unless(phrase_refusal(text), node.pktpwd, text);
 }
 
 std::string set_areafix_password(nodecfg& node, const char* text) {

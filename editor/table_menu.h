@@ -32,6 +32,14 @@ void copy_text_field(char (&field)[N], const char* text) {
   std::snprintf(field, N, "%.*s", static_cast<int>(N - 1), text);
 }
 
+// An edit of a text field: the text is stored unless `why` says why not;
+// the answer is `why`.
+template <std::size_t N>
+std::string store_unless(const std::string& why, char (&field)[N], const char* text) {
+  if (why.empty()) copy_text_field(field, text);
+  return why;
+}
+
 // The box in which a record's text is typed: a new record's, or a flag's.
 struct record_text_box {
   const char* help;  // set before the box opens; null keeps the help in force

@@ -89,14 +89,21 @@ bool esc_to_main_and_save(terminal_session& s, int escapes) {
 
 const char* const two_nodes = "AREAFIX 1:2/3 PW A\nAREAFIX 1:2/4 OTHER\n";
 
+// kelpset started on a file holding `text`.
+struct started_on {
+  explicit started_on(const std::string& text)
+      : cfg(dir / "KELPMAIL.CFG"), before((write_file(cfg, text), read_file(cfg))), s(kelpset_options({cfg})) {}
+  scratch_dir dir;
+  std::string cfg;
+  std::string before;  // the file as written
+  terminal_session s;
+};
+
 // A blank in an Areafix password would end it on reading: refused, and the
 // password is as it was.
 TEST(E2eIntegrity, APasswordWithABlankIsRefusedAndTheBoxKeepsTheText) {
-  scratch_dir dir;
-  const std::string cfg = dir / "KELPMAIL.CFG";
-  write_file(cfg, two_nodes);
-  const std::string before = read_file(cfg);
-  terminal_session s(kelpset_options({cfg}));
+  started_on run(two_nodes);
+  terminal_session& s = run.s;
   ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
   open_main_item(s, 4, "1:2/4");
   s.enter();
@@ -106,16 +113,13 @@ TEST(E2eIntegrity, APasswordWithABlankIsRefusedAndTheBoxKeepsTheText) {
   s.text("my pw").enter();
   expect_refused(s, "This value is one word in the file: it cannot hold a blank.", "MY PW");
   ASSERT_TRUE(esc_to_main_and_save(s, 3)) << s.screen_text();
-  EXPECT_EQ(read_file(cfg), before) << "nothing changed, nothing written";
+  EXPECT_EQ(read_file(run.cfg), run.before) << "nothing changed, nothing written";
 }
 
 // A name that begins another program's would take its USEPACKER line.
 TEST(E2eIntegrity, AnArchiveProgramNameThatClashesIsRefused) {
-  scratch_dir dir;
-  const std::string cfg = dir / "KELPMAIL.CFG";
-  write_file(cfg, "PACKER ZIP 0 504B\n  PACK pkzip\n  UNPACK pkunzip\nEND\n");
-  const std::string before = read_file(cfg);
-  terminal_session s(kelpset_options({cfg}));
+  started_on run("PACKER ZIP 0 504B\n  PACK pkzip\n  UNPACK pkunzip\nEND\n");
+  terminal_session& s = run.s;
   ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
   open_main_item(s, 8, "ZIP");
   s.insert();
@@ -126,16 +130,13 @@ TEST(E2eIntegrity, AnArchiveProgramNameThatClashesIsRefused) {
   expect_refused(s, "N, NO, NON and NONE are taken: NONE stands for no program.", "NONE");
   s.esc();  // the box: nothing is added
   ASSERT_TRUE(esc_to_main_and_save(s, 1)) << s.screen_text();
-  EXPECT_EQ(read_file(cfg), before) << "nothing changed, nothing written";
+  EXPECT_EQ(read_file(run.cfg), run.before) << "nothing changed, nothing written";
 }
 
 // Ins with an address the list holds, then one half typed: both refused.
 TEST(E2eIntegrity, ADuplicateOrIncompleteAddressIsRefused) {
-  scratch_dir dir;
-  const std::string cfg = dir / "KELPMAIL.CFG";
-  write_file(cfg, two_nodes);
-  const std::string before = read_file(cfg);
-  terminal_session s(kelpset_options({cfg}));
+  started_on run(two_nodes);
+  terminal_session& s = run.s;
   ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
   open_main_item(s, 4, "1:2/4");
   s.insert();
@@ -146,15 +147,13 @@ TEST(E2eIntegrity, ADuplicateOrIncompleteAddressIsRefused) {
   expect_refused(s, "Not an address: type zone:net/node or zone:net/node.point.", "1:2");
   s.esc();
   ASSERT_TRUE(esc_to_main_and_save(s, 1)) << s.screen_text();
-  EXPECT_EQ(read_file(cfg), before);
+  EXPECT_EQ(read_file(run.cfg), run.before);
 }
 
 // F5 on one node, F6 on another: every setting but the address.
 TEST(E2eIntegrity, PastingANodeKeepsTheTargetsAddress) {
-  scratch_dir dir;
-  const std::string cfg = dir / "KELPMAIL.CFG";
-  write_file(cfg, "CRASH 1:2/3\nPKTTYPE 2.2 1:2/3\nAREAFIX 1:2/3 PW A B\nDIRECT 1:2/4\n");
-  terminal_session s(kelpset_options({cfg}));
+  started_on run("CRASH 1:2/3\nPKTTYPE 2.2 1:2/3\nAREAFIX 1:2/3 PW A B\nDIRECT 1:2/4\n");
+  terminal_session& s = run.s;
   ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
   open_main_item(s, 4, "1:2/4");
   s.f(5).down().f(6).enter();
@@ -162,7 +161,7 @@ TEST(E2eIntegrity, PastingANodeKeepsTheTargetsAddress) {
   EXPECT_TRUE(s.screen_contains(option("Address", "1:2/4"))) << s.screen_text();
   EXPECT_TRUE(s.screen_contains(option("Areafix Flags", "A B"))) << s.screen_text();
   ASSERT_TRUE(esc_to_main_and_save(s, 2)) << s.screen_text();
-  EXPECT_EQ(read_file(cfg),
+  EXPECT_EQ(read_file(run.cfg),
             "CRASH 1:2/3 1:2/4\r\n"
             "PKTTYPE 2.2 1:2/3\r\nPKTTYPE 2.2 1:2/4\r\n"
             "AREAFIX    1:2/3 PW A B\r\nAREAFIX    1:2/4 PW A B\r\n");
@@ -171,13 +170,11 @@ TEST(E2eIntegrity, PastingANodeKeepsTheTargetsAddress) {
 // Packet, Areafix and forward passwords: asterisks in the menus, never the
 // text on the wire; the file keeps them.
 TEST(E2eIntegrity, PasswordsShowAsAsterisksAndNeverReachTheTerminal) {
-  scratch_dir dir;
-  const std::string cfg = dir / "KELPMAIL.CFG";
   const std::string text =
       "PKTPWD 1:2/3 PKTSECRT\r\nAREAFIX    1:2/3 AFIXSECRET\r\n"
       "ECHOLIST   FORWARD 1:2/1 FWDSECRET C:\\BONE.NA\r\n";
-  write_file(cfg, text);
-  terminal_session s(kelpset_options({cfg}));
+  started_on run(text);
+  terminal_session& s = run.s;
   ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
   open_main_item(s, 4, "1:2/3");
   s.enter();
@@ -192,7 +189,7 @@ TEST(E2eIntegrity, PasswordsShowAsAsterisksAndNeverReachTheTerminal) {
   ASSERT_TRUE(esc_to_main_and_save(s, 2)) << s.screen_text();
   for (const char* secret : {"PKTSECRT", "AFIXSECRET", "FWDSECRET"})
     EXPECT_EQ(s.transcript().find(secret), std::string::npos) << secret << " reached the terminal";
-  EXPECT_EQ(read_file(cfg), text) << "the file keeps the passwords";
+  EXPECT_EQ(read_file(run.cfg), text) << "the file keeps the passwords";
 }
 
 // kelpset --check reports password lines without quoting the passwords.

@@ -37,7 +37,7 @@ void add_program(const char* name) {
 // F000, F001, ...: four characters each, none beginning another.
 std::vector<areafix_flag> distinct_flags(int n) {
   std::vector<areafix_flag> flags(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) std::snprintf(flags[static_cast<std::size_t>(i)].text, 5, "F%03d", i);
+  for (int i = 0; i < n; ++i) std::snprintf(flags[static_cast<std::size_t>(i)].text, 5, "F%03d", i % 1000);
   return flags;
 }
 
