@@ -16,7 +16,7 @@ using namespace plat::key;
 using MenuRefusals = editor_menu_test;
 
 bool on_screen(const plat::headless& h, const std::string& text) {
-  for (int row = 0; row < 25; ++row)
+  for (int row = 1; row <= 25; ++row)
     if (h.row_text(row).find(text) != std::string::npos) return true;
   return false;
 }

@@ -323,7 +323,7 @@ TEST_F(NodesMenu, TheFlagListOpensOnTheSixthFlagAndEditsOrDeletesFlags) {
   keys({home, enter, del, enter});  // F0 emptied: refused, the file keeps no empty flag
   h.then([&] {
     bool shown = false;
-    for (int row = 0; row < 25; ++row) shown = shown || h.row_text(row).find("A flag cannot be empty.") != std::string::npos;
+    for (int row = 1; row <= 25; ++row) shown = shown || h.row_text(row).find("A flag cannot be empty.") != std::string::npos;
     EXPECT_TRUE(shown);
   });
   keys({enter, esc});   // the message, then the box that reopened
