@@ -209,17 +209,31 @@ void add_usepacker_lines(std::string& out) {
   write("NONE", none);
 }
 
+// AREAFIX and ECHOLIST lines cannot go on in a second line, so they must
+// fit what the reader takes. Their keyword is padded to ten columns; a line
+// that the padding alone would take past the limit (one the file already
+// held at full length) gets a single blank after the keyword instead, which
+// reads back the same, so no flag is lost.
+void add_keyword_line(std::string& out, const char* keyword, const std::string& rest) {
+  std::string head;
+  add(head, "%-10s ", keyword);
+  if (head.size() + rest.size() > MAX_LINE) head = std::string(keyword) + ' ';
+  out += head;
+  out += rest;
+  out += "\r\n";
+}
+
 void add_echolist_line(std::string& out, const echolist& e) {
-  add(out, "%-10s", "ECHOLIST");
+  std::string rest;
   // Forwarding is written only with its password; a hub without one is
   // kept by HUB, whatever the list's forwarding bit says.
   if (e.password[0])
-    add(out, " FORWARD %s %s", written_addr(e.hub), e.password);
+    add(rest, "FORWARD %s %s ", written_addr(e.hub), e.password);
   else if (e.hub.zone != 0)
-    add(out, " HUB %s", written_addr(e.hub));
-  add(out, " %s", e.path);
-  for (const areafix_flag& f : e.flags) add_words(out, {"", f.text});
-  out += "\r\n";
+    add(rest, "HUB %s ", written_addr(e.hub));
+  rest += e.path;
+  for (const areafix_flag& f : e.flags) add_words(rest, {"", f.text});
+  add_keyword_line(out, "ECHOLIST", rest);
 }
 
 void add_echolists(std::string& out) {
@@ -227,9 +241,10 @@ void add_echolists(std::string& out) {
 }
 
 void add_areafix_line(std::string& out, const nodecfg& n) {
-  add_words(out, {"AREAFIX   ", written_addr(n.addr), n.password});  // "%-10s %s %s"
-  for (const areafix_flag& f : n.flags) add_words(out, {"", f.text});
-  out += "\r\n";
+  std::string rest;
+  add_words(rest, {written_addr(n.addr), n.password});
+  for (const areafix_flag& f : n.flags) add_words(rest, {"", f.text});
+  add_keyword_line(out, "AREAFIX", rest);
 }
 
 void add_areafix_lines(std::string& out) {

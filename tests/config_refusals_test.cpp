@@ -126,9 +126,12 @@ TEST(LineLength, AreafixAndEcholistLinesAreRefusedPastTheReadersLimit) {
   for (int i = 0; i < 39; ++i) node.flags.push_back(flags_of({"ABCD"})[0]);
   EXPECT_EQ(areafix_line(node).size(), 255u);
   EXPECT_EQ(areafix_line_refusal(node), "");
-  std::strcpy(node.password, std::string(24, 'P').c_str());
+  // Past 255 the keyword loses its padding: three characters more still fit.
   node.flags.push_back(flags_of({"AB"})[0]);
-  EXPECT_EQ(areafix_line(node).size(), 257u);
+  EXPECT_EQ(areafix_line(node).size(), 255u);
+  EXPECT_EQ(areafix_line_refusal(node), "");
+  std::strcpy(node.flags.back().text, "ABC");
+  EXPECT_EQ(areafix_line(node).size(), 256u);
   EXPECT_EQ(areafix_line_refusal(node), "The node's AREAFIX line would pass 255 characters: too long.");
   node.password[0] = '\0';  // no password: no line to be cut
   EXPECT_EQ(areafix_line_refusal(node), "");
@@ -143,8 +146,11 @@ TEST(LineLength, AreafixAndEcholistLinesAreRefusedPastTheReadersLimit) {
   list.flags.push_back(flags_of({"XYZ"})[0]);
   EXPECT_EQ(echolist_line(list).size(), 255u);
   EXPECT_EQ(echolist_line_refusal(list), "");
-  list.flags.back().text[3] = 'W';
-  list.flags.back().text[4] = '\0';
+  std::strcpy(list.flags.back().text, "XYZW");  // padded 256: two blanks fewer fit
+  EXPECT_EQ(echolist_line(list).size(), 254u);
+  EXPECT_EQ(echolist_line_refusal(list), "");
+  list.flags.push_back(flags_of({"AB"})[0]);
+  EXPECT_EQ(echolist_line(list).size(), 257u);
   EXPECT_EQ(echolist_line_refusal(list), "The list's ECHOLIST line would pass 255 characters: too long.");
 }
 

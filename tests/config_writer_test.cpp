@@ -287,6 +287,28 @@ TEST_F(WriteCfg, AListWithoutPasswordKeepsItsHubAndComesBackNotForwarding) {
   EXPECT_EQ(tosser_cfg.echolists[0].misc, NOFWD);
 }
 
+// A file may hold an AREAFIX or ECHOLIST line at the reader's full length
+// with one blank after the keyword; written with the usual padding it would
+// pass the limit and lose its last flag, so it is written as tight as it came.
+TEST_F(WriteCfg, FullLengthAreafixAndEcholistLinesKeepEveryFlag) {
+  auto full_line = [](std::string line) {  // four-letter flags, then one shorter to end at 255
+    for (int i = 100; line.size() + 5 <= 255; ++i) line.append(" F").append(std::to_string(i));
+    const std::size_t last = 254 - line.size();
+    if (line.size() < 255) line.append(" ").append(last, 'Z');
+    return line;
+  };
+  const std::string areafix = full_line("AREAFIX 1:2/3 SECRET");
+  const std::string echolist = full_line("ECHOLIST HUB 1:2/1 C:\\ECHO\\LIST");
+  ASSERT_EQ(areafix.size(), 255u);
+  ASSERT_EQ(echolist.size(), 255u);
+  cfgtest::read_cfg_text(areafix + "\r\n" + echolist + "\r\n");
+  const std::string text = cfg_text();
+  EXPECT_NE(text.find(areafix + "\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(echolist + "\r\n"), std::string::npos) << text;
+  cfgtest::read_cfg_text(text);
+  EXPECT_EQ(cfg_text(), text);
+}
+
 // With no archive program at all a node that other lines keep already
 // comes back naming none: its lines stay as they were, with no USEPACKER.
 TEST_F(WriteCfg, WithoutProgramsNodesThatOtherLinesKeepGetNoUsePackerLine) {

@@ -166,8 +166,8 @@ TEST_F(Refusals, AFlagThatWouldPassTheLineLimitOrThatAnotherBeginsIsRefused) {
   keys({enter});
   downs(5);
   keys({enter, ins});  // the bar on the sixth flag
-  enter_text("q");
-  expect_refusal("The node's AREAFIX line would pass 255 characters: too long.", "Q");
+  enter_text("qqqq");  // 259 characters, 256 even without the keyword's padding
+  expect_refusal("The node's AREAFIX line would pass 255 characters: too long.", "QQQQ");
   keys({esc, end, up, enter, end});  // XYZ to XYZW: 255 characters still fit
   enter_text("w");
   keys({home, ins});
