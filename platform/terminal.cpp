@@ -187,9 +187,11 @@ void terminal::refuse_without_cursor_addressing() {
   const char* term = std::getenv("TERM");
   terminal_caps caps;
   if (!term || !read_terminal_caps_of(term, 25, 80, 0, caps) || !caps.cup.empty()) return;
+  // Lines short enough for the 80 columns of the terminal that read them.
   std::fprintf(stderr,
-               "kelpset: the terminal type \"%s\" cannot move the cursor, which a full-screen program needs;\n"
-               "run kelpset in a terminal window, on the console, or in tmux or screen (TERM names the type)\n",
+               "kelpset: the terminal type \"%s\" cannot move the cursor.\n"
+               "A full-screen program needs that: run kelpset in a terminal window, on the\n"
+               "console, or in tmux or screen (TERM names the type).\n",
                term);
   std::exit(1);
 }
@@ -198,8 +200,8 @@ void terminal::check_size(int cols, int lines, bool curses_started) {
   if (cols >= screen_cols && lines >= smallest_lines) return;
   if (curses_started) leave_curses();
   std::fprintf(stderr, "kelpset: the terminal must be at least 80 columns by 25 rows (it is %dx%d)\n", cols, lines);
-  std::fprintf(stderr, "Enlarge the window (or choose a smaller font) and start kelpset again.%s\n",
-               std::getenv("TMUX") ? " Inside tmux the status line takes a row: the window needs one more." : "");
+  std::fprintf(stderr, "Enlarge the window (or choose a smaller font) and start kelpset again.\n%s",
+               std::getenv("TMUX") ? "Inside tmux the status line takes a row: the window needs one more.\n" : "");
   std::exit(1);
 }
 

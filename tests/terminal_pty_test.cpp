@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -290,10 +291,23 @@ TEST(TerminalPty, AKeyThatChangesNothingSendsNothing) {
   EXPECT_EQ(run.output, "");
 }
 
+// The widest line of what the program wrote, in characters: its messages
+// must read whole in the 80 columns they are written to.
+std::size_t widest_line(const std::string& output) {
+  std::size_t widest = 0;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    widest = std::max(widest, line.size());
+  }
+  return widest;
+}
+
 TEST(TerminalPty, TooSmallTerminalIsRefusedWithStatusOne) {
   struct size_case { int cols, rows; const char* message; };
   for (const size_case& c : {size_case{79, 25, "(it is 79x25)"}, size_case{80, 24, "(it is 80x24)"}}) {
-    probe_run run(c.cols, c.rows);
+    SCOPED_TRACE(c.message);
+    probe_run run(c.cols, c.rows, {"TMUX=/tmp/tmux-0/default,1,0"});
     const int status = run.finish();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -301,6 +315,8 @@ TEST(TerminalPty, TooSmallTerminalIsRefusedWithStatusOne) {
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("Enlarge the window"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Inside tmux the status line takes a row"), std::string::npos) << run.output;
+    EXPECT_LT(widest_line(run.output), 80u) << run.output;
     EXPECT_EQ(run.output.find("\033[?1049h"), std::string::npos);  // the screen was never taken
     EXPECT_TRUE(run.modes_restored());
   }
@@ -417,6 +433,7 @@ TEST(TerminalPty, DumbTerminalIsRefusedWithoutEscapeSequences) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(run.output.find("kelpset: the terminal type \"dumb\" cannot move the cursor"), std::string::npos) << run.output;
+  EXPECT_LT(widest_line(run.output), 80u) << run.output;
   EXPECT_EQ(run.output.find('\033'), std::string::npos) << run.output;
   EXPECT_TRUE(run.modes_restored());
 }
