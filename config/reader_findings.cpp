@@ -89,11 +89,12 @@ void start_findings(std::vector<cfg_finding>* findings) {
   set_on_line.clear();
 }
 
-void note_repeated(const char* keyword) {
+void note_repeated(const std::string& setting) {
   if (!cfg_findings) return;
-  auto [it, first] = set_on_line.try_emplace(keyword, reading_line);
+  auto [it, first] = set_on_line.try_emplace(setting, reading_line);
   if (!first) {
-    note_finding_at(it->second, finding_kind::lost, "%s is set again on line %zu, which wins", keyword, reading_line);
+    note_finding_at(it->second, finding_kind::lost, "%s is set again on line %zu, which wins", setting.c_str(),
+                    reading_line);
     it->second = reading_line;
   }
 }

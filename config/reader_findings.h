@@ -45,5 +45,6 @@ void note_cut(const char* what, const char* word, std::size_t max);
 void note_number(const char* keyword, const char* word, std::uint64_t value);
 // An address word that the writer would put down otherwise.
 void note_address(const char* word);
-// A second line for a setting that takes one value: the earlier one is lost.
-void note_repeated(const char* keyword);
+// A second line for a setting that takes one value (a keyword, or a
+// keyword for one node): the earlier one is lost.
+void note_repeated(const std::string& setting);

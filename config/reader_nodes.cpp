@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "config/config.h"
@@ -141,6 +142,7 @@ void read_usepacker(const char* args) {
 void read_pktpwd(const char* args) {
   if (*args == '\0') return note_finding(finding_kind::ignored, "PKTPWD without an address is ignored");
   nodecfg& node = node_at(args);
+  if (cfg_findings) note_repeated(std::string("PKTPWD of ") + format_addr(node.addr));
   // The password is the next 8 characters, blanks included.
   const char* pwd = next_word(args);
   std::size_t n = std::strlen(pwd);
@@ -181,6 +183,8 @@ void read_areafix(const char* args) {
   if (*args == '\0') return note_finding(finding_kind::ignored, "AREAFIX without an address is ignored");
   const std::size_t index = add_nodecfg(read_addr(args));
   nodecfg& node = tosser_cfg.nodecfgs[index];
+  // A node's AREAFIX line replaces its password and flags whole.
+  if (cfg_findings) note_repeated(std::string("AREAFIX of ") + format_addr(node.addr));
   std::vector<areafix_flag>().swap(node.flags);
   const char* p = next_word(args);
   copy_word(node.password, p, 25);

@@ -355,6 +355,27 @@ TEST(E2eCheck, EveryKindOfFindingWithItsLineNumber) {
   EXPECT_EQ(end.stdout_text, golden);
 }
 
+// A later AREAFIX or PKTPWD line for a node replaces the earlier one, which
+// a save drops: named, and no "keeps every setting".
+TEST(E2eCheck, ASecondPasswordLineForANodeIsNamed) {
+  scratch_dir dir;
+  const std::string cfg = dir / "TWICE.CFG";
+  write_file(cfg,
+             "AREAFIX 2:250/100 FIRST A B\n"   // 1 replaced by 3
+             "AREAFIX 2:250/101 OTHER\n"       // 2 another node
+             "AREAFIX 2:250/100.0 SECOND\n"    // 3 the same node, written otherwise
+             "PKTPWD 2:250/100 ONE\n"          // 4 replaced by 5
+             "PKTPWD 2:250/100 TWO\n");        // 5
+  const session_end end = run_check({cfg});
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(end.stdout_text,
+            "line 1: AREAFIX of 2:250/100 is set again on line 3, which wins\n"
+            "line 3: address \"2:250/100.0\" is read as 2:250/100\n"
+            "line 4: PKTPWD of 2:250/100 is set again on line 5, which wins\n"
+            "A save would change or drop what 3 lines say; it also drops 0 comment lines and 0 blank lines.\n");
+}
+
 TEST(E2eCheck, StatusZeroWhenOnlyCommentsAndBlankLinesGoAndTwoWhenUnreadable) {
   scratch_dir dir;
   const std::string cfg = dir / "CLEAN.CFG";
