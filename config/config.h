@@ -151,9 +151,11 @@ std::size_t add_nodecfg(const fido_addr& addr);
 void read_cfg();
 
 // ---- saving ----------------------------------------------------------------------
-// The file read_cfg read: which file it was and the bytes it held.
+// A configuration file as read_cfg read it or a save found it: which file
+// it was and the bytes it held, or that the path named no file.
 struct cfg_snapshot {
   bool known = false;
+  bool absent = false;
   std::uint64_t dev = 0;
   std::uint64_t ino = 0;
   std::string bytes;
@@ -164,15 +166,17 @@ enum class save_result { ok, open_failed, write_failed, changed };
 struct save_outcome {
   save_result result = save_result::ok;
   std::string reason;  // the system's text for a failure, such as "Permission denied"
+  cfg_snapshot found;  // when changed: what the path names now, the change the user is asked about
 };
 
 // Notes the writer's text of the settings as read, for settings_changed.
 void remember_settings_as_read();
 // Whether a save would write anything other than the settings as read.
 bool settings_changed();
-// Saves tosser_cfg over cfg_path. Unless overwrite is set, a file changed
-// since it was read is left alone and the result is changed.
-save_outcome save_cfg(bool overwrite);
+// Saves tosser_cfg over cfg_path. With expected, a file that is not the
+// expected one (cfg_as_read at first, then what the user agreed to
+// overwrite) is left alone and the result is changed; null overwrites.
+save_outcome save_cfg(const cfg_snapshot* expected);
 // Attribute 7, a cleared screen, "Error opening PATH" or "Error writing
 // PATH", and the reason on the next line.
 void report_save_failure(const save_outcome& outcome);

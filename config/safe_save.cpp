@@ -204,7 +204,7 @@ std::string backup_path_of(const std::string& path) {
 }
 
 // A failure and the system's reason for it, taken from errno at once.
-save_outcome failed(save_result result) { return {result, std::strerror(errno)}; }
+save_outcome failed(save_result result) { return {result, std::strerror(errno), {}}; }
 
 // Opening failures: a directory we may not create files in is a file that
 // cannot be opened; a disk out of space or failing is a failed write.
@@ -241,6 +241,30 @@ bool same_as_read(const std::string& path, int old_fd, const cfg_snapshot& read)
   return read_all(old_fd, text) && text == read.bytes;
 }
 
+// Whether the path names the file expected (or, expected absent, none).
+bool as_expected(const std::string& path, int old_fd, const cfg_snapshot& expected) {
+  if (!expected.known) return false;
+  if (expected.absent) return old_fd < 0;
+  return same_as_read(path, old_fd, expected);
+}
+
+// What the path names now: the change the user is asked to overwrite, and
+// the one file an Overwrite may then replace.
+cfg_snapshot snapshot_of(const std::string& path) {
+  cfg_snapshot now;
+  unique_fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    now.known = now.absent = errno == ENOENT;
+    return now;
+  }
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !read_all(fd.get(), now.bytes)) return {};
+  now.dev = static_cast<std::uint64_t>(st.st_dev);
+  now.ino = static_cast<std::uint64_t>(st.st_ino);
+  now.known = true;
+  return now;
+}
+
 // Signals held during a save stay pending; a file size limit that the save
 // ran into must not end the program once they are let through (the write
 // has already failed with EFBIG and says so).
@@ -266,7 +290,7 @@ save_outcome save_held(const char* cfg_path, const std::string& text, const cfg_
     // Root may write anything; anyone else who may write the file and is
     // refused meets another program's lock.
     if (errno == EACCES && ::access(path.c_str(), W_OK) == 0)
-      return {save_result::open_failed, "The file is in use by another program"};
+      return {save_result::open_failed, "The file is in use by another program", {}};
     return failed(save_result::open_failed);
   }
   if (had_file && fstat(old_file.get(), &old) != 0) return failed(save_result::open_failed);
@@ -283,8 +307,7 @@ save_outcome save_held(const char* cfg_path, const std::string& text, const cfg_
     if (save_outcome r = prepare(backup, old_text, old_file.get(), &old); r.result != save_result::ok) return r;
   }
 
-  if (expected && !(expected->known && same_as_read(path, old_file.get(), *expected)))
-    return {save_result::changed, {}};
+  if (expected && !as_expected(path, old_file.get(), *expected)) return {save_result::changed, {}, snapshot_of(path)};
 
   if (had_file) {
     if (::rename(backup.path().c_str(), backup_path.c_str()) != 0) return failed(save_result::write_failed);

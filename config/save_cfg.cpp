@@ -40,8 +40,8 @@ void remember_settings_as_read() { settings_as_read = cfg_text(); }
 
 bool settings_changed() { return cfg_text() != settings_as_read; }
 
-save_outcome save_cfg(bool overwrite) {
-  return save_file_safely(tosser_cfg.cfg_path.c_str(), cfg_text(), overwrite ? nullptr : &cfg_as_read);
+save_outcome save_cfg(const cfg_snapshot* expected) {
+  return save_file_safely(tosser_cfg.cfg_path.c_str(), cfg_text(), expected);
 }
 
 void report_save_failure(const save_outcome& outcome) {
@@ -53,7 +53,7 @@ void report_save_failure(const save_outcome& outcome) {
 }
 
 int write_cfg() {
-  const save_outcome outcome = save_cfg(true);
+  const save_outcome outcome = save_cfg(nullptr);
   if (outcome.result == save_result::ok) return 0;
   report_save_failure(outcome);
   return 1;

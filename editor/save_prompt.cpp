@@ -69,14 +69,21 @@ bool overwrite_confirmed() {
 }
 
 // Ends the program when the file is saved; returns to the menu otherwise.
+// Overwrite replaces the change the user was asked about and no other: a
+// file changed again while the question was shown is asked about again.
 void save_and_leave() {
-  bool overwrite = false;
+  cfg_snapshot expected = cfg_as_read;
   for (;;) {
-    const save_outcome outcome = save_cfg(overwrite);
+    const save_outcome outcome = save_cfg(&expected);
     if (outcome.result == save_result::ok) leave_program(0);
     if (outcome.result != save_result::changed) return show_save_failure(outcome);
     if (!overwrite_confirmed()) return;
-    overwrite = true;
+    if (!outcome.found.known) {  // a file that cannot be read can only be overwritten as it is
+      const save_outcome forced = save_cfg(nullptr);
+      if (forced.result == save_result::ok) leave_program(0);
+      return show_save_failure(forced);
+    }
+    expected = outcome.found;
   }
 }
 

@@ -47,7 +47,7 @@ TEST(SaveBackup, NamedLikeTheFileWithItsExtensionReplaced) {
     e2e::write_file(path, "NOTIFY 1\r\n");
     read_quietly(path);
     tosser_cfg.notify = 2;
-    ASSERT_EQ(save_cfg(false).result, save_result::ok);
+    ASSERT_EQ(save_cfg(&cfg_as_read).result, save_result::ok);
     EXPECT_EQ(e2e::read_file(path), "NOTIFY 2\r\n");
     EXPECT_EQ(e2e::read_file(dir / r.backup), "NOTIFY 1\r\n");
     EXPECT_EQ(files_in(dir.path()), 2u);
@@ -94,13 +94,38 @@ TEST(SaveBackup, AFileChangedSinceItWasReadIsLeftAloneUnlessOverwritten) {
     tosser_cfg.notify = 2;
     r.apply(path, dir.path());
     const std::string theirs = e2e::read_file(path);
-    EXPECT_EQ(save_cfg(false).result, save_result::changed);
+    const save_outcome asked = save_cfg(&cfg_as_read);
+    EXPECT_EQ(asked.result, save_result::changed);
     EXPECT_EQ(e2e::read_file(path), theirs);
     EXPECT_FALSE(fs::exists(dir / "KELPMAIL.BAK"));
-    ASSERT_EQ(save_cfg(true).result, save_result::ok);
+    ASSERT_TRUE(asked.found.known);
+    ASSERT_EQ(save_cfg(&asked.found).result, save_result::ok);  // overwriting what the user was shown
     EXPECT_EQ(e2e::read_file(path), "NOTIFY 2\r\n");
   }
   EXPECT_EQ(files_in(dir.path()), 1u);  // no temporary files (the last file had none to back up)
+}
+
+// Overwrite is agreed to for the change the user was shown; a file changed
+// once more while the question was on the screen is asked about again.
+TEST(SaveBackup, AChangeMadeWhileTheQuestionIsShownIsAskedAboutAgain) {
+  e2e::scratch_dir dir;
+  const std::string path = dir / "KELPMAIL.CFG";
+  e2e::write_file(path, "NOTIFY 1\r\n");
+  read_quietly(path);
+  tosser_cfg.notify = 2;
+  e2e::write_file(path, "NOTIFY 3\r\n");
+  const save_outcome first = save_cfg(&cfg_as_read);
+  ASSERT_EQ(first.result, save_result::changed);
+  e2e::write_file(path, "NOTIFY 4\r\n");  // while the question is shown
+  const save_outcome again = save_cfg(&first.found);
+  ASSERT_EQ(again.result, save_result::changed);
+  EXPECT_EQ(e2e::read_file(path), "NOTIFY 4\r\n");
+  fs::remove(path);
+  const save_outcome removed = save_cfg(&again.found);
+  ASSERT_EQ(removed.result, save_result::changed);
+  EXPECT_TRUE(removed.found.absent);
+  ASSERT_EQ(save_cfg(&removed.found).result, save_result::ok);
+  EXPECT_EQ(e2e::read_file(path), "NOTIFY 2\r\n");
 }
 
 TEST(SaveBackup, SettingsAsReadAreNoChange) {
@@ -109,7 +134,7 @@ TEST(SaveBackup, SettingsAsReadAreNoChange) {
   e2e::write_file(path, "; comment\nnotify 1\nCHECKMEM\n");
   read_quietly(path);
   remember_settings_as_read();
-  EXPECT_FALSE(settings_changed());  // CHECKMEM is read, never written: no change
+  EXPECT_FALSE(settings_changed());  // comments and letter case are no change
   tosser_cfg.notify = 2;
   EXPECT_TRUE(settings_changed());
   tosser_cfg.notify = 1;
