@@ -108,6 +108,13 @@ std::size_t add_nodecfg(const fido_addr& addr) {
   return index;
 }
 
+namespace {
+// A second line that gives a node a setting it takes once: the later wins.
+void note_node_repeated(const char* keyword, const nodecfg& node) {
+  if (cfg_findings) note_repeated(std::string(keyword) + " of " + format_addr(node.addr));
+}
+}  // namespace
+
 // A name that finds no program, or finds one by a shorter name, is read as another.
 void note_packer_name(const char* name, std::uint16_t arctype) {
   const std::size_t n = word_length(name);
@@ -136,13 +143,17 @@ void read_usepacker(const char* args) {
     }
   }
   if (cfg_findings) note_packer_name(name, arctype);
-  for (; *p != '\0'; p = next_word(p)) node_at(p).arctype = arctype;
+  for (; *p != '\0'; p = next_word(p)) {
+    nodecfg& node = node_at(p);
+    note_node_repeated("USEPACKER", node);
+    node.arctype = arctype;
+  }
 }
 
 void read_pktpwd(const char* args) {
   if (*args == '\0') return note_finding(finding_kind::ignored, "PKTPWD without an address is ignored");
   nodecfg& node = node_at(args);
-  if (cfg_findings) note_repeated(std::string("PKTPWD of ") + format_addr(node.addr));
+  note_node_repeated("PKTPWD", node);
   // The password is the next 8 characters, blanks included.
   const char* pwd = next_word(args);
   std::size_t n = std::strlen(pwd);
@@ -164,7 +175,9 @@ void read_pkttype(const char* args) {
                  static_cast<int>(type_len > 60 ? 60 : type_len), args);
   for (const char* p = next_word(args); *p != '\0'; p = next_word(p)) {
     nodecfg& node = node_at(p);
-    if (type >= 0) node.pkttype = static_cast<std::uint16_t>(type);
+    if (type < 0) continue;
+    note_node_repeated("PKTTYPE", node);
+    node.pkttype = static_cast<std::uint16_t>(type);
   }
 }
 
@@ -176,7 +189,11 @@ void read_node_attr(const char* args, unsigned bit) {
 void read_route_to(const char* args) {
   if (*next_word(args) == '\0') return note_finding(finding_kind::ignored, "ROUTE_TO without a node is ignored");
   const fido_addr route = read_addr(args);
-  for (const char* p = next_word(args); *p != '\0'; p = next_word(p)) node_at(p).route = route;
+  for (const char* p = next_word(args); *p != '\0'; p = next_word(p)) {
+    nodecfg& node = node_at(p);
+    note_node_repeated("ROUTE_TO", node);
+    node.route = route;
+  }
 }
 
 void read_areafix(const char* args) {
@@ -184,7 +201,7 @@ void read_areafix(const char* args) {
   const std::size_t index = add_nodecfg(read_addr(args));
   nodecfg& node = tosser_cfg.nodecfgs[index];
   // A node's AREAFIX line replaces its password and flags whole.
-  if (cfg_findings) note_repeated(std::string("AREAFIX of ") + format_addr(node.addr));
+  note_node_repeated("AREAFIX", node);
   std::vector<areafix_flag>().swap(node.flags);
   const char* p = next_word(args);
   copy_word(node.password, p, 25);

@@ -355,9 +355,10 @@ TEST(E2eCheck, EveryKindOfFindingWithItsLineNumber) {
   EXPECT_EQ(end.stdout_text, golden);
 }
 
-// A later AREAFIX or PKTPWD line for a node replaces the earlier one, which
-// a save drops: named, and no "keeps every setting".
-TEST(E2eCheck, ASecondPasswordLineForANodeIsNamed) {
+// A later line that gives a node a setting it takes once (AREAFIX, PKTPWD,
+// PKTTYPE, ROUTE_TO, USEPACKER) replaces the earlier one, which a save
+// drops: named, and no "keeps every setting".
+TEST(E2eCheck, ASecondLineForANodesSettingIsNamed) {
   scratch_dir dir;
   const std::string cfg = dir / "TWICE.CFG";
   write_file(cfg,
@@ -365,7 +366,13 @@ TEST(E2eCheck, ASecondPasswordLineForANodeIsNamed) {
              "AREAFIX 2:250/101 OTHER\n"       // 2 another node
              "AREAFIX 2:250/100.0 SECOND\n"    // 3 the same node, written otherwise
              "PKTPWD 2:250/100 ONE\n"          // 4 replaced by 5
-             "PKTPWD 2:250/100 TWO\n");        // 5
+             "PKTPWD 2:250/100 TWO\n"          // 5
+             "PKTTYPE 2 2:250/7 2:250/8\n"     // 6 2:250/8 replaced by 7
+             "PKTTYPE 2.2 2:250/8\n"           // 7
+             "ROUTE_TO 2:250/1 2:250/9\n"      // 8 replaced by 9
+             "ROUTE_TO 2:250/2 2:250/9\n"      // 9
+             "USEPACKER NONE 2:250/10\n"       // 10 replaced by 11
+             "USEPACKER NONE 2:250/10\n");     // 11
   const session_end end = run_check({cfg});
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 1);
@@ -373,7 +380,10 @@ TEST(E2eCheck, ASecondPasswordLineForANodeIsNamed) {
             "line 1: AREAFIX of 2:250/100 is set again on line 3, which wins\n"
             "line 3: address \"2:250/100.0\" is read as 2:250/100\n"
             "line 4: PKTPWD of 2:250/100 is set again on line 5, which wins\n"
-            "A save would change or drop what 3 lines say; it also drops 0 comment lines and 0 blank lines.\n");
+            "line 6: PKTTYPE of 2:250/8 is set again on line 7, which wins\n"
+            "line 8: ROUTE_TO of 2:250/9 is set again on line 9, which wins\n"
+            "line 10: USEPACKER of 2:250/10 is set again on line 11, which wins\n"
+            "A save would change or drop what 6 lines say; it also drops 0 comment lines and 0 blank lines.\n");
 }
 
 TEST(E2eCheck, StatusZeroWhenOnlyCommentsAndBlankLinesGoAndTwoWhenUnreadable) {
