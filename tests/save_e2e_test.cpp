@@ -205,6 +205,32 @@ TEST(E2eLostUpdate, AnInPlaceChangeIsNoticedToo) {
   EXPECT_EQ(read_file(cfg), edited);
 }
 
+// Overwrite is for the change the user was shown: one more change made while
+// the question is on the screen is asked about again, never overwritten.
+TEST(E2eLostUpdate, AChangeMadeWhileTheQuestionIsShownIsAskedAboutAgain) {
+  scratch_dir dir;
+  const std::string cfg = dir / "KELPMAIL.CFG";
+  write_file(cfg, fixture);
+  terminal_session s(kelpset_options({cfg}));
+  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+  write_file(cfg, fixture + "HOLD 2:250/7\n");
+  switch_mailer_type(s);
+  answer_yes(s);
+  ASSERT_TRUE(s.wait_for_text("File changed since it was read")) << s.screen_text();
+  const std::string again = fixture + "HOLD 2:250/8\n";
+  write_file(cfg, again);
+  s.up().enter();  // Overwrite what was shown: the question comes back, its bar on Cancel
+  s.enter();
+  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+  EXPECT_TRUE(s.screen_contains(main_item("Mailer Type", "Binkley/FLO"))) << s.screen_text();
+  EXPECT_EQ(read_file(cfg), again);
+  s.esc();
+  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
+  s.down().enter();
+  expect_status(s, 0);
+  EXPECT_EQ(read_file(cfg), again);
+}
+
 // Open the commented sample, Esc, Enter: nothing changed, nothing written.
 TEST(E2eUnchanged, ALookOnlySessionLeavesTheSampleByteForByte) {
   scratch_dir dir;
