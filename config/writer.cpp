@@ -9,8 +9,6 @@
 
 #include "config/config.h"
 #include "config/config_internal.h"
-#include "platform/platform.h"
-#include "vuko/vuko.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // needs to use it. The file can say that a list forwards requests only by
 // giving its password, so a list forwards exactly when it has one.
 #include <cstdio>
-#include <cstring>
 
 #include "config/config.h"
 #include "config/refusals.h"

@@ -2,7 +2,6 @@
 // flags, mail status, the yes/no attributes and, for FLO-type mailers, the
 // node to route mail through.
 #include <cstdio>
-#include <cstring>
 
 #include "config/config.h"
 #include "config/refusals.h"

@@ -1,7 +1,6 @@
 // The save prompt: Yes writes the file and ends, No ends without writing,
 // Esc goes back to the main menu. A save that fails, or that would overwrite
 // another program's change, comes back to the menu with every edit kept.
-#include <cstring>
 #include <vector>
 
 #include "config/config.h"

@@ -17,7 +17,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "editor/edit_field.h"
