@@ -1,7 +1,6 @@
 // Reading KELPMAIL.CFG into tosser_cfg: the lines, the keywords and the
 // settings that take a single value. Node keywords live in reader_nodes.cpp,
 // archive programs and echo lists in reader_tables.cpp.
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -107,7 +106,7 @@ void note_log_mask(const char* word, std::uint32_t mask) {
     written = written * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(p[i])) ? p[i] - '0' : (p[i] | 0x20) - 'a' + 10);
   }
   if (!plain || written != mask)
-    note_finding(finding_kind::changed, "LOG \"%.*s\" is read as %08X", static_cast<int>(std::min<std::size_t>(word_length(word), 60)),
+    note_finding(finding_kind::changed, "LOG \"%.*s\" is read as %08X", quoted_length(word),
                  word, static_cast<unsigned>(mask));
 }
 

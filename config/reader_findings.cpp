@@ -24,9 +24,9 @@ void note_va(std::size_t line, finding_kind kind, const char* format, va_list ap
   cfg_findings->push_back({line, kind, text});
 }
 
-int length_of(const char* word) { return static_cast<int>(std::min<std::size_t>(word_length(word), 60)); }
-
 }  // namespace
+
+int quoted_length(const char* word) { return static_cast<int>(std::min<std::size_t>(word_length(word), 60)); }
 
 void note_finding(finding_kind kind, const char* format, ...) {
   if (!cfg_findings) return;
@@ -50,7 +50,7 @@ void note_extra_words(const char* keyword, const char* rest) {
 
 void note_cut(const char* what, const char* word, std::size_t max) {
   if (cfg_findings && word_length(word) > max)
-    note_finding(finding_kind::cut, "%s \"%.*s\" is cut to %zu characters", what, length_of(word), word, max);
+    note_finding(finding_kind::cut, "%s \"%.*s\" is cut to %zu characters", what, quoted_length(word), word, max);
 }
 
 // Digits (after an optional +) that make exactly value, leading zeros allowed.
@@ -73,7 +73,7 @@ void note_number(const char* keyword, const char* word, std::uint64_t value) {
   if (*word == '\0')
     note_finding(finding_kind::changed, "%s without a number is read as 0", keyword);
   else
-    note_finding(finding_kind::changed, "%s \"%.*s\" is read as %s", keyword, length_of(word), word, kept.c_str());
+    note_finding(finding_kind::changed, "%s \"%.*s\" is read as %s", keyword, quoted_length(word), word, kept.c_str());
 }
 
 void note_address(const char* word) {
@@ -81,7 +81,7 @@ void note_address(const char* word) {
   const char* written = format_addr(parse_addr(word));
   const std::size_t n = word_length(word);
   if (n == std::strlen(written) && same_text_n(word, written, n)) return;
-  note_finding(finding_kind::merged, "address \"%.*s\" is read as %s", length_of(word), word, written);
+  note_finding(finding_kind::merged, "address \"%.*s\" is read as %s", quoted_length(word), word, written);
 }
 
 void start_findings(std::vector<cfg_finding>* findings) {

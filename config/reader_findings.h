@@ -37,6 +37,9 @@ extern std::size_t reading_line;
 void note_finding(finding_kind kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void note_finding_at(std::size_t line, finding_kind kind, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// How much of the word at `word` a note quotes, for "%.*s": at most 60
+// characters, so that one long word cannot fill the report.
+int quoted_length(const char* word);
 // Words after the last one a keyword uses.
 void note_extra_words(const char* keyword, const char* rest);
 // A word longer than the max characters its field holds.

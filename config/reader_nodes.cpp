@@ -1,6 +1,5 @@
 // Node records while the file is read: finding or adding a node by its exact
 // address, and the keywords that set a node's fields.
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -76,9 +75,6 @@ std::size_t find_exact(const fido_addr& addr) {
 
 nodecfg& node_at(const char* word) { return tosser_cfg.nodecfgs[add_nodecfg(read_addr(word))]; }
 
-// The length of the address word that starts `p`, for "%.*s", at most 60.
-int address_shown(const char* p) { return static_cast<int>(std::min<std::size_t>(word_length(p), 60)); }
-
 }  // namespace
 
 fido_addr read_addr(const char* word) {
@@ -118,7 +114,7 @@ void note_node_repeated(const char* keyword, const nodecfg& node) {
 // A name that finds no program, or finds one by a shorter name, is read as another.
 void note_packer_name(const char* name, std::uint16_t arctype) {
   const std::size_t n = word_length(name);
-  const int shown = static_cast<int>(n > 60 ? 60 : n);
+  const int shown = quoted_length(name);
   if (arctype == ARCTYPE_NONE) {
     if (!(n == 4 && same_text_n(name, "NONE", 4)))
       note_finding(finding_kind::changed, "archive program %.*s is not defined above: its nodes get NONE", shown, name);
@@ -158,7 +154,7 @@ void read_pktpwd(const char* args) {
   const char* pwd = next_word(args);
   std::size_t n = std::strlen(pwd);
   if (n > 8) {
-    note_finding(finding_kind::cut, "the packet password of %.*s is cut to 8 characters", address_shown(args), args);
+    note_finding(finding_kind::cut, "the packet password of %.*s is cut to 8 characters", quoted_length(args), args);
     n = 8;
   }
   std::memcpy(node.pktpwd, pwd, n);
@@ -172,7 +168,7 @@ void read_pkttype(const char* args) {
   int type = type_is("2+") ? PKT_TYPE_2PLUS : type_is("2.2") ? PKT_TYPE_2_2 : type_is("2") ? PKT_TYPE_2 : -1;
   if (type < 0)
     note_finding(finding_kind::ignored, "packet type \"%.*s\" is unknown: the nodes keep theirs",
-                 static_cast<int>(type_len > 60 ? 60 : type_len), args);
+                 quoted_length(args), args);
   for (const char* p = next_word(args); *p != '\0'; p = next_word(p)) {
     nodecfg& node = node_at(p);
     if (type < 0) continue;
@@ -206,9 +202,8 @@ void read_areafix(const char* args) {
   const char* p = next_word(args);
   copy_word(node.password, p, 25);
   if (cfg_findings && word_length(p) > 25)
-    note_finding(finding_kind::cut, "the Areafix password of %.*s is cut to 25 characters", address_shown(args), args);
-  if (*p == '\0') note_finding(finding_kind::lost, "AREAFIX without a password is not written by a save");
-  if (*p == '\0') return;
+    note_finding(finding_kind::cut, "the Areafix password of %.*s is cut to 25 characters", quoted_length(args), args);
+  if (*p == '\0') return note_finding(finding_kind::lost, "AREAFIX without a password is not written by a save");
   for (p = next_word(p); *p != '\0'; p = next_word(p))
     add_flag(node.flags, p, "\nError allocating memory for nodecfg #%u flag #%u.\n", static_cast<unsigned>(index + 1));
 }

@@ -10,10 +10,9 @@
 #include "vuko/vuko.h"
 
 void add_flag(std::vector<areafix_flag>& flags, const char* word, const char* message, unsigned owner) {
-  const int shown = static_cast<int>(word_length(word) > 60 ? 60 : word_length(word));
   for (const areafix_flag& f : flags) {
     if (same_text_n(f.text, word, std::strlen(f.text))) {  // AB held: ab and ABC add nothing
-      note_finding(finding_kind::merged, "flag %.*s adds nothing: flag %s is held", shown, word, f.text);
+      note_finding(finding_kind::merged, "flag %.*s adds nothing: flag %s is held", quoted_length(word), word, f.text);
       return;
     }
   }
