@@ -31,6 +31,9 @@ std::string cfg_text();
 std::string echolist_line(const echolist& list);
 std::string areafix_line(const nodecfg& node);
 
+// Which regular file fd is and the bytes it holds (read from the start,
+// the file offset untouched); unknown when it cannot be read.
+cfg_snapshot snapshot_of_file(int fd);
 // Notes which file the reader opened as fd and the bytes it holds.
 void snapshot_file_read(int fd);
 

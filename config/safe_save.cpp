@@ -187,6 +187,20 @@ bool read_all(int fd, std::string& text) {
   }
 }
 
+}  // namespace
+
+cfg_snapshot snapshot_of_file(int fd) {
+  cfg_snapshot now;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !read_all(fd, now.bytes)) return {};
+  now.dev = static_cast<std::uint64_t>(st.st_dev);
+  now.ino = static_cast<std::uint64_t>(st.st_ino);
+  now.known = true;
+  return now;
+}
+
+namespace {
+
 // KELPMAIL.CFG keeps its previous text as KELPMAIL.BAK: the extension is
 // replaced, DOS style, in the case of the one it replaces. A file that
 // already ends in .BAK gets a second one rather than being its own backup.
@@ -251,18 +265,13 @@ bool as_expected(const std::string& path, int old_fd, const cfg_snapshot& expect
 // What the path names now: the change the user is asked to overwrite, and
 // the one file an Overwrite may then replace.
 cfg_snapshot snapshot_of(const std::string& path) {
-  cfg_snapshot now;
   unique_fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
-    now.known = now.absent = errno == ENOENT;
-    return now;
+    cfg_snapshot none;
+    none.known = none.absent = errno == ENOENT;
+    return none;
   }
-  struct stat st {};
-  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !read_all(fd.get(), now.bytes)) return {};
-  now.dev = static_cast<std::uint64_t>(st.st_dev);
-  now.ino = static_cast<std::uint64_t>(st.st_ino);
-  now.known = true;
-  return now;
+  return snapshot_of_file(fd.get());
 }
 
 // Signals held during a save stay pending; a file size limit that the save

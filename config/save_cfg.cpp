@@ -1,10 +1,5 @@
 // The save as the editor sees it: whether there is anything to save, the
 // file as it was read, the save itself and its failure on the screen.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "config/config.h"
@@ -18,23 +13,8 @@ namespace {
 std::string settings_as_read;
 }  // namespace
 
-void snapshot_file_read(int fd) {
-  cfg_as_read = {};
-  struct stat st {};
-  if (fstat(fd, &st) != 0) return;
-  char buf[16384];
-  for (off_t at = 0;;) {
-    const ssize_t n = pread(fd, buf, sizeof buf, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return;  // unknown: a save will ask before it overwrites
-    if (n == 0) break;
-    cfg_as_read.bytes.append(buf, static_cast<std::size_t>(n));
-    at += n;
-  }
-  cfg_as_read.dev = static_cast<std::uint64_t>(st.st_dev);
-  cfg_as_read.ino = static_cast<std::uint64_t>(st.st_ino);
-  cfg_as_read.known = true;
-}
+// Unknown when it cannot be read again: a save will then ask before it overwrites.
+void snapshot_file_read(int fd) { cfg_as_read = snapshot_of_file(fd); }
 
 void remember_settings_as_read() { settings_as_read = cfg_text(); }
 
