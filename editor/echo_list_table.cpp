@@ -84,8 +84,6 @@ std::string echo_list_title(const echolist&) { return "Echo List"; }
 
 void write_echo_list_item(int buffer, const echolist& list) { set_option(buffer, "%-50.50s", list.path); }
 
-}  // namespace
-
 // Every change to a list goes through a copy that must still say what it
 // held: its path a path, forwarding with password and hub, the line not cut.
 std::string store_if_kept(echolist& list, echolist changed) {
@@ -96,6 +94,8 @@ std::string store_if_kept(echolist& list, echolist changed) {
   list = changed;
   return {};
 }
+
+}  // namespace
 
 std::string set_echo_list_path(echolist& list, const char* text) {
   if (text[0] == '\0') return {};
