@@ -97,6 +97,7 @@ class terminal final : public backend {
   void build_reset_bytes();
   void leave_curses();
   void take_terminal_back();
+  void send_whole_screen();
   bool take_input(int timeout_ms);
   bool decode(bool complete);
   void take(const input_event& e);
@@ -300,9 +301,15 @@ void terminal::take_terminal_back() {
   terminal_needs_reset(true);
   untouchwin(stdscr);
   doupdate();
+  send_whole_screen();
+  mouse_to_send_ = !mouse_on_.empty();
+}
+
+// The terminal may show anything now: the next frame, or the size notice,
+// is sent whole.
+void terminal::send_whole_screen() {
   writer_->forget();
   notice_shown_ = false;
-  mouse_to_send_ = !mouse_on_.empty();
 }
 
 // ---- input -------------------------------------------------------------------
@@ -354,10 +361,7 @@ void terminal::take(const input_event& e) {
     case input_event::mouse:
     case input_event::motion: return take_mouse(e);
     case input_event::suspend: return suspend();
-    case input_event::repaint:
-      writer_->forget();
-      notice_shown_ = false;
-      return;
+    case input_event::repaint: return send_whole_screen();
   }
 }
 
@@ -379,10 +383,7 @@ void terminal::take_mouse(const input_event& e) {
 void terminal::handle_signals() {
   if (released_) return;
   if (take_stop_request()) suspend();
-  if (take_continued()) {  // stopped by SIGSTOP: the screen may show anything now
-    writer_->forget();
-    notice_shown_ = false;
-  }
+  if (take_continued()) send_whole_screen();  // stopped by SIGSTOP: the screen may show anything now
   if (take_resized()) follow_size();
 }
 
