@@ -63,7 +63,7 @@ void move_to(line_editor& ed, int pos) {
 void toggle_insert(line_editor& ed) {
   ed.insert = !ed.insert;
   cursor_shape = ed.insert ? CURSOR_BLOCK : CURSOR_NORMAL;
-  edit_show_cursor(cursor_shape);
+  show_cursor_shape(cursor_shape);
 }
 
 // The help window leaves the cursor where it was, except when it could not
@@ -159,5 +159,3 @@ void edit_blank(const line_editor& ed, int n) {
 }
 
 void edit_move(const line_editor& ed, int delta) { plat::goto_xy(plat::where_x() + delta, ed.row); }
-
-void edit_show_cursor(std::int16_t shape) { show_cursor_shape(shape); }

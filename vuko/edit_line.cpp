@@ -14,7 +14,7 @@ namespace {
 // Every way out leaves the text cursor hidden.
 std::int16_t leave(std::int16_t result) {
   cursor_shape = CURSOR_NONE;
-  edit_show_cursor(CURSOR_NONE);
+  show_cursor_shape(CURSOR_NONE);
   return result;
 }
 
@@ -89,7 +89,7 @@ std::int16_t vuko_edit_line(char* buffer, int max_len, std::uint32_t input_mode)
   ed.row = plat::where_y();
 
   cursor_shape = CURSOR_NORMAL;
-  edit_show_cursor(CURSOR_NORMAL);
+  show_cursor_shape(CURSOR_NORMAL);
   input_edited = 0;
 
   pending_key pending;

@@ -30,5 +30,3 @@ void edit_put(const line_editor& ed, const char* chars, int n);
 void edit_blank(const line_editor& ed, int n);
 // Moves the cursor delta columns along the field's row.
 void edit_move(const line_editor& ed, int delta);
-// Shows the text cursor in the library's shape (CURSOR_NONE/BLOCK/NORMAL).
-void edit_show_cursor(std::int16_t shape);
