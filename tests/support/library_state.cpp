@@ -25,6 +25,7 @@ void reset_display_state() {
   help_index_path[0] = help_data_path[0] = '\0';
   vuko_mode = 0;
   input_changed = 0;
+  input_edited = 0;
   cursor_shape = CURSOR_NONE;
   idle_release_bits = 0;
   last_clock_time = 0;
