@@ -25,7 +25,7 @@
 #include "editor/table_ops.h"
 #include "vuko/vuko.h"
 
-// A new record's text field gets the text typed, cut to fit.
+// A record's text field gets `text`, cut to fit: a new record's, or an edit's.
 template <std::size_t N>
 void copy_text_field(char (&field)[N], const char* text) {
   std::snprintf(field, N, "%.*s", static_cast<int>(N - 1), text);

@@ -1,7 +1,9 @@
-// Insert, delete, copy and paste of whole records in the editor's tables
-// (nodes, archive programs, echo lists and the flag arrays they own), and the
-// clipboards that F5 fills and F6 copies out. A change grows or shrinks a
-// table by exactly one record; memory that cannot be had ends the program.
+// Insert, delete and copy of whole records in the editor's tables (nodes,
+// archive programs, echo lists and the flag arrays they own), and the
+// clipboards that F5 fills and F6 copies out (the paste, which a table may
+// refuse or change, is the engine's: table_menu.h). A change grows or
+// shrinks a table by exactly one record; memory that cannot be had ends the
+// program.
 #pragma once
 
 #include <cstddef>
