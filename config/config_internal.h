@@ -23,7 +23,7 @@ void read_cfg_stream(std::FILE* in);
 // The longest line the reader (and the tosser) takes, line end excluded.
 constexpr std::size_t MAX_LINE = 255;
 
-// The whole text write_cfg puts in the file, CR LF line ends.
+// The whole text a save puts in the file, CR LF line ends.
 std::string cfg_text();
 // The one line the writer gives a record, without its line end: these two
 // cannot be continued on a second line, so they must fit MAX_LINE. A node
