@@ -65,16 +65,6 @@ int menu_row(int item) { return menu_first_row + item; }
 
 bool bar_on(const terminal_session& s, int col, int row) { return s.pc_attr(col, row) == 0x71; }
 
-// Esc, "No": the program ends with status 0.
-void leave_without_saving(terminal_session& s) {
-  s.esc();
-  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
-  s.down().enter();
-  const session_end end = s.wait_exit();
-  ASSERT_TRUE(end.exited);
-  EXPECT_EQ(end.status, 0);
-}
-
 TEST(E2eMainMenu, TitleFrameBarAndItemsWhereAUserSeesThem) {
   scratch_dir dir;
   const std::string cfg = dir / "KELPMAIL.CFG";

@@ -117,10 +117,7 @@ TEST(E2eFailedSave, FileTheUserMayNotWriteKeepsTheEditsAndNoLeavesIt) {
   EXPECT_EQ(read_file(cfg), fixture);
 
   // Still no rights: No leaves the file as it was, with status 0.
-  s.esc();
-  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
-  s.down().enter();
-  expect_status(s, 0);
+  leave_without_saving(s);
   EXPECT_EQ(read_file(cfg), fixture);
 }
 
@@ -198,10 +195,7 @@ TEST(E2eLostUpdate, AnInPlaceChangeIsNoticedToo) {
   ASSERT_TRUE(s.wait_for_text("File changed since it was read")) << s.screen_text();
   s.esc();
   ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
-  s.esc();
-  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
-  s.down().enter();
-  expect_status(s, 0);
+  leave_without_saving(s);
   EXPECT_EQ(read_file(cfg), edited);
 }
 
@@ -224,10 +218,7 @@ TEST(E2eLostUpdate, AChangeMadeWhileTheQuestionIsShownIsAskedAboutAgain) {
   ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
   EXPECT_TRUE(s.screen_contains(main_item("Mailer Type", "Binkley/FLO"))) << s.screen_text();
   EXPECT_EQ(read_file(cfg), again);
-  s.esc();
-  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
-  s.down().enter();
-  expect_status(s, 0);
+  leave_without_saving(s);
   EXPECT_EQ(read_file(cfg), again);
 }
 

@@ -3,6 +3,8 @@
 // KELPSET_BINARY from the build).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -59,6 +61,16 @@ inline bool save_and_leave(terminal_session& s) {
   s.enter();
   const session_end end = s.wait_exit();
   return end.exited && end.status == 0;
+}
+
+// Esc on the main menu, then No: the program ends with status 0.
+inline void leave_without_saving(terminal_session& s) {
+  s.esc();
+  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
+  s.down().enter();
+  const session_end end = s.wait_exit();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
 }
 
 // Waits until a window's title has left the screen (after Esc).
