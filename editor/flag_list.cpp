@@ -1,8 +1,7 @@
 // Areafix flag lists of nodes and echo lists.
 #include "editor/flag_list.h"
 
-#include <cstdio>
-
+#include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "vuko/vuko.h"
 
@@ -26,12 +25,9 @@ record_text_box flag_box(const flag_list_texts& texts) {
 // stored once the owner can keep it (an empty flag it cannot).
 void edit_flag(std::vector<areafix_flag>& flags, std::size_t j, const flag_list_texts& texts,
                const flags_check& refuse) {
-  std::snprintf(work_buf, sizeof work_buf, "%s", flags[j].text);
-  const checked_input in = ask_record_text(flag_box(texts), [&](const char* text) {
-    std::vector<areafix_flag> changed = flags;
-    return set_flag(changed, j, text, refuse);
-  });
-  if (in.result >= 0 && in.edited) set_flag(flags, j, work_buf, refuse);
+  if (texts.box_help != nullptr) help_text = texts.box_help;
+  edit_setting(flags, texts.prompt, flag_length, INPUT_EDIT | INPUT_UPPER, flags[j].text,
+               [&](std::vector<areafix_flag>& changed, const char* text) { return set_flag(changed, j, text, refuse); });
 }
 
 // Padded, so that an empty flag shows as a blank item instead of ending the
