@@ -99,6 +99,7 @@ class terminal final : public backend {
   void take_terminal_back();
   void send_whole_screen();
   bool take_input(int timeout_ms);
+  int escape_delay_left_ms() const;
   bool decode(bool complete);
   void take(const input_event& e);
   void take_mouse(const input_event& e);
@@ -325,8 +326,7 @@ void terminal::pump(int timeout_ms) {
 // waits for its rest up to the escape delay, then counts as what it is.
 bool terminal::take_input(int timeout_ms) {
   if (!pending_.empty()) {
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - pending_since_);
-    const int left = escape_delay_ms_ - static_cast<int>(waited.count());
+    const int left = escape_delay_left_ms();
     if (left <= 0) return decode(true);
     timeout_ms = std::min(timeout_ms, left);
   }
@@ -344,8 +344,13 @@ bool terminal::take_input(int timeout_ms) {
     }
   }
   if (pending_.empty()) return false;
+  return escape_delay_left_ms() <= 0 && decode(true);
+}
+
+// How much of the escape delay the sequence still arriving may yet wait.
+int terminal::escape_delay_left_ms() const {
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - pending_since_);
-  return waited.count() >= escape_delay_ms_ && decode(true);
+  return escape_delay_ms_ - static_cast<int>(waited.count());
 }
 
 bool terminal::decode(bool complete) {
