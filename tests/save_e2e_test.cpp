@@ -44,6 +44,12 @@ void answer_yes(terminal_session& s) {
   s.enter();
 }
 
+// Esc, Yes, and the question a file changed since it was read raises.
+void answer_yes_to_a_changed_file(terminal_session& s) {
+  answer_yes(s);
+  ASSERT_TRUE(s.wait_for_text("File changed since it was read")) << s.screen_text();
+}
+
 void expect_status(terminal_session& s, int status) {
   const session_end end = s.wait_exit();
   ASSERT_TRUE(end.exited);
@@ -163,8 +169,7 @@ TEST(E2eLostUpdate, TheSecondSaveIsAskedAboutBeforeItOverwrites) {
   ASSERT_NE(seconds_text.find("PKTSIZE 64000"), std::string::npos) << seconds_text;
 
   switch_mailer_type(first);
-  answer_yes(first);
-  ASSERT_TRUE(first.wait_for_text("File changed since it was read")) << first.screen_text();
+  ASSERT_NO_FATAL_FAILURE(answer_yes_to_a_changed_file(first));
   EXPECT_TRUE(first.screen_contains("Overwrite")) << first.screen_text();
   first.enter();  // the bar starts on Cancel
   ASSERT_TRUE(wait_gone(first, "File changed since it was read")) << first.screen_text();
@@ -172,8 +177,7 @@ TEST(E2eLostUpdate, TheSecondSaveIsAskedAboutBeforeItOverwrites) {
   EXPECT_TRUE(first.screen_contains(main_item("Mailer Type", "Binkley/FLO"))) << first.screen_text();
   EXPECT_EQ(read_file(cfg), seconds_text);
 
-  answer_yes(first);
-  ASSERT_TRUE(first.wait_for_text("File changed since it was read")) << first.screen_text();
+  ASSERT_NO_FATAL_FAILURE(answer_yes_to_a_changed_file(first));
   first.up().enter();  // Overwrite
   expect_status(first, 0);
   EXPECT_EQ(read_file(cfg), fixture_flo);
@@ -191,8 +195,7 @@ TEST(E2eLostUpdate, AnInPlaceChangeIsNoticedToo) {
   const std::string edited = fixture + "HOLD 2:250/7\n";
   write_file(cfg, edited);  // truncates and rewrites the same inode
   switch_mailer_type(s);
-  answer_yes(s);
-  ASSERT_TRUE(s.wait_for_text("File changed since it was read")) << s.screen_text();
+  ASSERT_NO_FATAL_FAILURE(answer_yes_to_a_changed_file(s));
   s.esc();
   ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
   leave_without_saving(s);
@@ -209,8 +212,7 @@ TEST(E2eLostUpdate, AChangeMadeWhileTheQuestionIsShownIsAskedAboutAgain) {
   ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
   write_file(cfg, fixture + "HOLD 2:250/7\n");
   switch_mailer_type(s);
-  answer_yes(s);
-  ASSERT_TRUE(s.wait_for_text("File changed since it was read")) << s.screen_text();
+  ASSERT_NO_FATAL_FAILURE(answer_yes_to_a_changed_file(s));
   const std::string again = fixture + "HOLD 2:250/8\n";
   write_file(cfg, again);
   s.up().enter();  // Overwrite what was shown: the question comes back, its bar on Cancel
