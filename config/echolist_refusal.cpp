@@ -13,7 +13,11 @@ void set_forwarding_by_password(echolist& list) {
 std::string forwarding_refusal(const echolist& list) {
   const bool has_password = list.password[0] != '\0';
   if (has_password == ((list.misc & NOFWD) != 0)) return "A list forwards requests exactly when it has a password.";
-  if (has_password && list.hub.zone == 0) return "Requests are forwarded to a hub: set the Hub Address first.";
+  return has_password ? forwarding_hub_refusal(list) : std::string();
+}
+
+std::string forwarding_hub_refusal(const echolist& list) {
+  if (list.hub.zone == 0) return "Requests are forwarded to a hub: set the Hub Address first.";
   return {};
 }
 

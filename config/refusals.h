@@ -63,6 +63,8 @@ void set_forwarding_by_password(echolist& list);
 // A list whose forwarding does not follow its password, or with a password
 // but no hub (FORWARD names the hub before the password).
 std::string forwarding_refusal(const echolist& list);
+// Forwarding goes to the hub: a list without one cannot forward.
+std::string forwarding_hub_refusal(const echolist& list);
 // An echo list path: one word, not the word FORWARD or HUB (read as the
 // keyword), and not empty while the list has flags (the first flag would be
 // read as the path).

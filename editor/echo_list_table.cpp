@@ -59,7 +59,7 @@ std::string hub_shown(const echolist& list) { return list.hub.zone != 0 ? format
 // leaves it off); switched off, it clears the password.
 void switch_forwarding(echolist& list) {
   if (list.password[0]) return stop_forwarding(list);
-  if (list.hub.zone == 0) return vuko_msg("Requests are forwarded to a hub: set the Hub Address first.");
+  if (const std::string why = forwarding_hub_refusal(list); !why.empty()) return vuko_msg(why.c_str());
   edit_setting(list, password_prompt, password_length, INPUT_EDIT | INPUT_UPPER, "", set_forward_password);
 }
 
