@@ -99,6 +99,5 @@ int main(int argc, char** argv) {
   }
   tosser_cfg.cfg_path = upper_case(path);
   read_cfg();
-  remember_settings_as_read();
   run_editor();
 }
