@@ -271,27 +271,48 @@ class patcher {
     before_[line_first_piece_[trace_.pieces[p].line]].push_back(new_lines_.size() - 1);
     return new_lines_.back();
   }
-  // Where the writer puts a keyword's line: after the last line of the same
-  // keyword, else after the lines the writer puts before it, else before the
-  // lines it puts after it, else at the end.
-  std::string& new_line_by_rank(const char* keyword, std::string text) {
-    const int rank = writer_rank(keyword);
-    if (auto it = rank_last_.upper_bound(rank); it != rank_last_.begin()) {
-      --it;
-      return new_line_after(unit_last(it->second), std::move(text));
-    }
-    if (auto it = rank_first_.upper_bound(rank); it != rank_first_.end()) return new_line_before(it->second, std::move(text));
+  // A place for new lines: after or before a piece, or at the end.
+  struct line_place {
+    enum { after, before, end } where = end;
+    std::uint32_t piece = NONE;
+  };
+  std::string& put_line(const line_place& place, std::string text) {
+    if (place.where == line_place::after) return new_line_after(place.piece, std::move(text));
+    if (place.where == line_place::before) return new_line_before(place.piece, std::move(text));
     new_lines_.push_back(std::move(text));
     at_end_.push_back(new_lines_.size() - 1);
     return new_lines_.back();
   }
+  // Where the writer puts a keyword's line: after the last line of the same
+  // keyword, else after the lines the writer puts before it, else before the
+  // lines it puts after it, else at the end.
+  line_place rank_place(const char* keyword) const {
+    const int rank = writer_rank(keyword);
+    if (auto it = rank_last_.upper_bound(rank); it != rank_last_.begin()) return {line_place::after, unit_last(std::prev(it)->second)};
+    if (auto it = rank_first_.upper_bound(rank); it != rank_first_.end()) return {line_place::before, it->second};
+    return {};
+  }
+  std::string& new_line_by_rank(const char* keyword, std::string text) { return put_line(rank_place(keyword), std::move(text)); }
   // A record's new line: after the line of the record before it, else
   // before the first line of its keyword, else where the writer puts it.
+  line_place record_place(const char* keyword, std::uint32_t after) const {
+    if (after != NONE) return {line_place::after, unit_last(after)};
+    if (auto it = rank_first_.find(writer_rank(keyword)); it != rank_first_.end()) return {line_place::before, it->second};
+    return rank_place(keyword);
+  }
   std::string& new_record_line(const char* keyword, std::uint32_t after, std::string text) {
-    if (after != NONE) return new_line_after(unit_last(after), std::move(text));
-    if (auto it = rank_first_.find(writer_rank(keyword)); it != rank_first_.end())
-      return new_line_before(it->second, std::move(text));
-    return new_line_by_rank(keyword, std::move(text));
+    return put_line(record_place(keyword, after), std::move(text));
+  }
+  // A new USEPACKER line must follow the block of its program, which the
+  // reader has to have met: a new program's line goes right after the new
+  // block, an old one's no earlier than after its block.
+  line_place usepacker_place(std::uint64_t program) const {
+    if (program >= NEW_PROGRAM && program != PROGRAM_NONE) return new_block_place_.at(static_cast<std::uint32_t>(program - NEW_PROGRAM));
+    line_place place = rank_place("USEPACKER");
+    if (program == PROGRAM_NONE || block_last_[program] == NONE) return place;
+    const std::uint32_t block_end = block_last_[program];
+    if (place.where == line_place::end || place.piece > block_end) return place;
+    return {line_place::after, block_end};
   }
   // The last piece of a PACKER block, for a line put after one.
   std::uint32_t unit_last(std::uint32_t p) const {
@@ -336,7 +357,8 @@ class patcher {
       if (b != NONE) continue;
       const arcdef& a = now_.arcdefs[k];
       const std::string block = packer_head_line(a) + eol_ + pack_line(a) + eol_ + unpack_line(a) + eol_ + "END";
-      new_record_line("PACKER", before, block);
+      new_block_place_[k] = record_place("PACKER", before);
+      put_line(new_block_place_[k], block);
     }
   }
 
@@ -355,10 +377,25 @@ class patcher {
       new_line_after(block_first_[b], std::move(line));
   }
 
+  // A longer name takes room from the line: the nodes at its end that no
+  // longer fit leave it, and the last pass puts them on another line.
   void rename_usepacker_lines(std::uint32_t b, const char* name) {
     const auto found = group_pieces_.find({list_kind::usepacker, b});
     if (found == group_pieces_.end()) return;
-    for (std::uint32_t p : found->second) edit(p).replaced_words.push_back({trace_.pieces[p].head, name});
+    const std::size_t length = std::strlen(name);
+    for (std::uint32_t p : found->second) {
+      const traced_piece& piece = trace_.pieces[p];
+      piece_edit& e = edit(p);
+      const std::size_t before = piece.head.end - piece.head.begin;
+      e.added_length += length > before ? length - before : 0;
+      std::size_t used = room_used(p) + e.added_length;
+      for (std::uint32_t w = piece.first_word + piece.words; w-- > piece.first_word && used > MAX_LINE;) {
+        if (word_gone_[w]) continue;
+        used -= trace_.words[w].at.end - trace_.words[w].at.begin + 1;
+        remove_word(w);
+      }
+      e.replaced_words.push_back({piece.head, name});
+    }
   }
 
   // ---- echo lists ----
@@ -482,12 +519,7 @@ class patcher {
   }
 
   void patch_node(std::uint32_t i, const nodecfg& was, const nodecfg& now) {
-    if (!(was.addr == now.addr)) {
-      const std::string text = written_addr(now.addr);
-      for_each_word(i, [&](std::uint32_t w, const traced_piece&) {
-        edit(trace_.words[w].piece).replaced_words.push_back({trace_.words[w].at, text});
-      });
-    }
+    if (!(was.addr == now.addr)) rename_node(i, now);
     for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
       if ((was.attr & mail_status_groups[g].bit) && !(now.attr & mail_status_groups[g].bit))
         remove_words(i, list_kind::status, g, false);
@@ -501,6 +533,47 @@ class patcher {
     if (!(was.route == now.route)) remove_words(i, list_kind::route, 0, true);
     if (std::strcmp(was.password, now.password) != 0 || flags_text(was.flags) != flags_text(now.flags))
       patch_areafix(i, was, now);
+  }
+
+  // A node's new address wherever the file names it. Where the longer
+  // address would take a line past what the reader takes, the node leaves
+  // that line and joins its group again like a new member, and a line of
+  // its own is written whole.
+  void rename_node(std::uint32_t i, const nodecfg& now) {
+    const std::string text = written_addr(now.addr);
+    for_each_word(i, [&](std::uint32_t w, const traced_piece& piece) {
+      const traced_word& word = trace_.words[w];
+      piece_edit& e = edit(word.piece);
+      const std::size_t before = word.at.end - word.at.begin;
+      const std::size_t growth = text.size() > before ? text.size() - before : 0;
+      if (room_used(word.piece) + e.added_length + growth <= MAX_LINE) {
+        e.added_length += growth;
+        e.replaced_words.push_back({word.at, text});
+      } else if (piece.role == piece_role::node_list) {
+        remove_word(w);
+        rejoin_[node_now_[i]].push_back(word.piece);
+      } else {
+        rewrite_piece(word.piece, piece.role == piece_role::pktpwd ? pktpwd_line(now) : areafix_line(now));
+      }
+    });
+  }
+
+  // The groups a renamed node left for want of room and still belongs to.
+  void rejoin_groups(std::uint32_t j, const nodecfg& was, const nodecfg& now, std::uint32_t last_pkttype) {
+    const auto found = rejoin_.find(j);
+    if (found == rejoin_.end()) return;
+    for (std::uint32_t p : found->second) {
+      const traced_piece& piece = trace_.pieces[p];
+      if (kinds_[p] == list_kind::status) {
+        const mail_status_group& g = mail_status_groups[status_of(piece)];
+        if ((was.attr & g.bit) && (now.attr & g.bit)) join_group({list_kind::status, status_of(piece)}, j, g.keyword, g.keyword);
+      } else if (kinds_[p] == list_kind::route && was.route == now.route) {
+        join_group({list_kind::route, address_key(now.route)}, j, "ROUTE_TO", route_head(now.route));
+      } else if (kinds_[p] == list_kind::pkttype && piece.head_value == packet_type_as_read_back(now.pkttype) &&
+                 now.pkttype != PKT_TYPE_2PLUS) {
+        add_own_line("PKTTYPE", last_pkttype, pkttype_line(now), j);
+      }  // a USEPACKER line: the last pass puts the node where it must be
+    }
   }
 
   static std::string flags_text(const std::vector<areafix_flag>& flags) {
@@ -538,7 +611,10 @@ class patcher {
       const nodecfg& now = now_.nodecfgs[j];
       const std::uint32_t i = node_was_[j];
       const nodecfg* was = i == NONE ? nullptr : &was_.nodecfgs[i];
-      if (i != NONE) note_own_lines(i, last_pktpwd, last_pkttype, last_areafix);
+      if (i != NONE) {
+        note_own_lines(i, last_pktpwd, last_pkttype, last_areafix);
+        rejoin_groups(j, *was, now, last_pkttype);
+      }
       for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
         if ((now.attr & mail_status_groups[g].bit) && !(was && (was->attr & mail_status_groups[g].bit)))
           join_group({list_kind::status, g}, j, mail_status_groups[g].keyword, mail_status_groups[g].keyword);
@@ -591,7 +667,12 @@ class patcher {
     }
     const std::uint32_t anchor = where.piece != NONE ? where.piece : g.last_piece;
     std::string line = head + " " + word;
-    overflow = anchor != NONE ? &new_line_after(anchor, std::move(line)) : &new_line_by_rank(keyword, std::move(line));
+    if (anchor != NONE)
+      overflow = &new_line_after(anchor, std::move(line));
+    else if (key.kind == list_kind::usepacker)
+      overflow = &put_line(usepacker_place(key.value), std::move(line));
+    else
+      overflow = &new_line_by_rank(keyword, std::move(line));
   }
 
   struct place {
@@ -647,8 +728,15 @@ class patcher {
   }
 
   bool fits(std::uint32_t p, const std::string& word) {
+    return room_used(p) + edit(p).added_length + 1 + word.size() <= MAX_LINE;
+  }
+
+  // What a piece takes of a line as the reader reads it: its whole line, or
+  // itself where a line longer than the reader takes is written as its pieces.
+  std::size_t room_used(std::uint32_t p) const {
+    if (piece_is_split(p)) return trace_.pieces[p].length;
     const file_line& line = lines_[trace_.pieces[p].line];
-    return line.content_end - line.begin + edit(p).added_length + 1 + word.size() <= MAX_LINE;
+    return line.content_end - line.begin;
   }
 
   // Every node must be named by some line, and one that no USEPACKER line
@@ -778,6 +866,8 @@ class patcher {
   std::unordered_map<std::uint32_t, std::vector<std::size_t>> before_, after_;
   std::vector<std::size_t> at_end_;
   std::map<group_key, group_state> groups_;
+  std::unordered_map<std::uint32_t, line_place> new_block_place_;
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> rejoin_;
 };
 
 }  // namespace
