@@ -1,5 +1,8 @@
 // kelpset --check: the file read with the reader's notes switched on, and
-// the report of what a save would not keep as written.
+// the report of the lines the reader reads otherwise than written. A save
+// keeps every line it does not change, so comments, blank lines and lines
+// it does not understand are no fault: an unknown keyword is named (it may
+// be a typo) but counts as kept.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -14,26 +17,25 @@ namespace {
 int print_findings(const std::vector<cfg_finding>& findings) {
   std::vector<cfg_finding> sorted = findings;
   std::stable_sort(sorted.begin(), sorted.end(), [](const cfg_finding& a, const cfg_finding& b) { return a.line < b.line; });
-  std::size_t comments = 0, blanks = 0, changing = 0;
+  std::size_t changing = 0;
   std::size_t last_changing_line = 0;
   for (const cfg_finding& f : sorted) {
-    if (f.kind == finding_kind::blank) {
-      ++blanks;
+    if (f.kind == finding_kind::blank || f.kind == finding_kind::comment) continue;
+    if (f.kind == finding_kind::unknown) {
+      std::printf("line %zu: %s: kept as written, not understood\n", f.line, f.text.c_str());
       continue;
     }
     std::printf("line %zu: %s\n", f.line, f.text.c_str());
-    if (f.kind == finding_kind::comment) {
-      ++comments;
-    } else if (f.line != last_changing_line) {
+    if (f.line != last_changing_line) {
       ++changing;
       last_changing_line = f.line;
     }
   }
   if (changing == 0)
-    std::printf("A save keeps every setting; it drops %zu comment lines and %zu blank lines.\n", comments, blanks);
+    std::printf("A save keeps every setting and every line as written.\n");
   else
-    std::printf("A save would change or drop what %zu %s; it also drops %zu comment lines and %zu blank lines.\n",
-                changing, changing == 1 ? "line says" : "lines say", comments, blanks);
+    std::printf("What %zu %s is read otherwise than written; a save keeps every line it does not change.\n", changing,
+                changing == 1 ? "line says" : "lines say");
   std::fflush(stdout);
   return changing == 0 ? 0 : 1;
 }

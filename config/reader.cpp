@@ -200,10 +200,7 @@ constexpr keyword keywords[] = {
 
 // What the keywords that take no value, or whose value a save drops, leave out.
 void note_dropped_parts(const char* name, kw kind, const char* args) {
-  if (kind == kw::fast_open) {
-    note_finding(finding_kind::lost, "FAST_OPEN has no effect and is not written by a save");
-    return;
-  }
+  if (kind == kw::fast_open) return;  // no effect, and a save keeps it as written
   note_extra_words(name, args);
 }
 

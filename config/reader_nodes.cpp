@@ -221,7 +221,7 @@ void read_areafix(const char* args) {
   copy_word(node.password, p, 25);
   if (cfg_findings && word_length(p) > 25)
     note_finding(finding_kind::cut, "the Areafix password of %.*s is cut to 25 characters", quoted_length(args), args);
-  if (*p == '\0') return note_finding(finding_kind::lost, "AREAFIX without a password is not written by a save");
+  if (*p == '\0') return note_finding(finding_kind::lost, "AREAFIX without a password gives the node no password and no flags");
   for (p = next_word(p); *p != '\0'; p = next_word(p))
     add_flag(node.flags, p, "\nError allocating memory for nodecfg #%u flag #%u.\n", static_cast<unsigned>(index + 1));
 }

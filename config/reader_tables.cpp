@@ -146,7 +146,7 @@ void read_echolist(const char* args) {
       p = next_word(p);
     }
     if (forward && list.password[0] == '\0')
-      note_finding(finding_kind::lost, "ECHOLIST FORWARD without a password is saved as HUB: requests are not forwarded");
+      note_finding(finding_kind::lost, "ECHOLIST FORWARD without a password: a change to the list saves it as HUB, which forwards no requests");
   }
   if (!forward) list.misc |= NOFWD;
 

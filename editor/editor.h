@@ -47,6 +47,8 @@ bool allocate_option_buffers();
 [[noreturn]] void main_menu();
 // The save prompt: returns when the user goes back to the main menu.
 void save_prompt();
+// What Yes would change in the file, until Esc.
+void show_changes();
 
 // The menus opened from the main menu; each returns on Esc.
 void paths_menu();

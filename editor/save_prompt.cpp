@@ -1,6 +1,8 @@
 // The save prompt: Yes writes the file and ends, No ends without writing,
-// Esc goes back to the main menu. A save that fails, or that would overwrite
+// Show Changes shows what Yes would write, Esc goes back to the main menu. A save that fails, or that would overwrite
 // another program's change, comes back to the menu with every edit kept.
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "config/config.h"
@@ -11,12 +13,13 @@
 namespace {
 constexpr const char* save_help =
     "\2 Save Configuration File \2\r\n\r\nSelect \1Yes\1 to save the config file, \1No\1 to quit without saving,\r\n"
-    "or hit \2 ESC \2 to go back to the menu.\r\n\r\n";
+    "or hit \2 ESC \2 to go back to the menu. \1Show Changes\1 lists the lines that\r\n"
+    "\1Yes\1 would change; every other line of the file stays as it is.\r\n\r\n";
 constexpr const char* changed_help =
     "\2 File Changed \2\r\n\r\nAnother program has changed the config file since it was read.\r\n"
     "Select \1Overwrite\1 to save your settings over its change, \1Cancel\1 or\r\n"
     "hit \2 ESC \2 to go back to the menu.\r\n\r\n";
-enum { answer_yes, answer_no };
+enum { answer_yes, answer_no, answer_show_changes };
 enum { answer_overwrite, answer_cancel };
 
 // The whole screen as it was, for after a message on a cleared screen.
@@ -50,36 +53,46 @@ void show_save_failure(const save_outcome& outcome) {
   vuko_key(0);
 }
 
-// A centred list of two answers with the bar on `start`: the index chosen,
-// or -1 for Esc.
-int ask(const char* help, const char* title, const char* first, const char* second, int start) {
+// A centred list of answers with the bar on `start`: the index chosen, or
+// -1 for Esc.
+int ask(const char* help, const char* title, std::initializer_list<const char*> answers, int start) {
   help_text = help;
-  set_option(0, "%s", first);
-  set_option(1, "%s", second);
-  end_options(2);
+  int count = 0;
+  for (const char* answer : answers) set_option(count++, "%s", answer);
+  end_options(count);
   std::int16_t cursor = static_cast<std::int16_t>(start);
   return vuko_list(CENTRED, 0, 0, 0, &cursor, nullptr, title, option_buffers);
 }
 
 // Cancel unless the user chooses to overwrite the other program's change.
 bool overwrite_confirmed() {
-  return ask(changed_help, "File changed since it was read", "Overwrite", "Cancel", answer_cancel) ==
+  return ask(changed_help, "File changed since it was read", {"Overwrite", "Cancel"}, answer_cancel) ==
          answer_overwrite;
 }
 
 // Ends the program when the file is saved; returns to the menu otherwise.
 // Overwrite replaces the change the user was asked about and no other: a
 // file changed again while the question was shown is asked about again.
+void leave_saved(const save_outcome& outcome) {
+  if (outcome.written_in_full) {
+    // Rare: the file patched would not have read back as the settings held.
+    const std::string note = "The file was written in full; its previous text is in " +
+                             (outcome.backup.empty() ? std::string("no file") : outcome.backup) + ".";
+    vuko_msg(note.c_str());
+  }
+  leave_program(0);
+}
+
 void save_and_leave() {
   cfg_snapshot expected = cfg_as_read;
   for (;;) {
     const save_outcome outcome = save_cfg(&expected);
-    if (outcome.result == save_result::ok) leave_program(0);
+    if (outcome.result == save_result::ok) leave_saved(outcome);
     if (outcome.result != save_result::changed) return show_save_failure(outcome);
     if (!overwrite_confirmed()) return;
     if (!outcome.found.known) {  // a file that cannot be read can only be overwritten as it is
       const save_outcome forced = save_cfg(nullptr);
-      if (forced.result == save_result::ok) leave_program(0);
+      if (forced.result == save_result::ok) leave_saved(forced);
       return show_save_failure(forced);
     }
     expected = outcome.found;
@@ -89,11 +102,14 @@ void save_and_leave() {
 }  // namespace
 
 void save_prompt() {
-  switch (ask(save_help, "Save Config File", "Yes", "No", answer_yes)) {
-    case answer_yes:
-      if (!settings_changed()) leave_program(0);  // nothing to save: the file keeps its comments and order
-      return save_and_leave();
-    case answer_no: leave_program(0);
-    default: return;
+  for (;;) {  // the bar starts on Yes every time the question opens
+    switch (ask(save_help, "Save Config File", {"Yes", "No", "Show Changes"}, answer_yes)) {
+      case answer_yes:
+        if (!settings_changed()) leave_program(0);  // nothing to save: the file stays as it is
+        return save_and_leave();
+      case answer_no: leave_program(0);
+      case answer_show_changes: show_changes(); break;
+      default: return;
+    }
   }
 }

@@ -435,7 +435,9 @@ TEST(PatchedSave, KeepsEveryUnchangedLineAndReadsBackAsHeld) {
   }
   // The generator makes files that read as it meant them, in both forms.
   EXPECT_GE(generated, cases * 9 / 10);
-  if (cases >= 100) EXPECT_GT(writers_form, cases / 20);
+  if (cases >= 100) {
+    EXPECT_GT(writers_form, cases / 20);
+  }
   reset_tosser_cfg();
   cfg_as_read = {};
 }

@@ -306,23 +306,17 @@ session_end run_check(const std::vector<std::string>& args, const std::vector<st
   return end;
 }
 
-TEST(E2eCheck, TheSampleLosesItsCommentsAndFastOpen) {
+// A save keeps the sample's comments, blank lines and FAST_OPEN.
+TEST(E2eCheck, TheSampleIsKeptAsWritten) {
   scratch_dir dir;
   const std::string cfg = dir / "KELPMAIL.CFG";
   write_file(cfg, read_file(sample_path()));
-  std::string golden;
-  for (int line : {1, 2, 3, 4, 5, 6, 8, 10, 12, 14, 16, 18}) golden += "line " + std::to_string(line) + ": comment\n";
-  for (int line : {20, 24, 26}) golden += "line " + std::to_string(line) + ": comment\n";
-  golden += "line 27: FAST_OPEN has no effect and is not written by a save\n";
-  for (int line : {28, 30, 33, 41, 45, 46, 61, 66, 68, 71, 75, 82, 87, 92})
-    golden += "line " + std::to_string(line) + ": comment\n";
-  golden += "A save would change or drop what 1 line says; it also drops 29 comment lines and 14 blank lines.\n";
 
   // Found through VLVRCTRL as the editor finds it.
   const session_end end = run_check({}, {"VLVRCTRL=" + dos_path(dir.path())});
   ASSERT_TRUE(end.exited);
-  EXPECT_EQ(end.status, 1);
-  EXPECT_EQ(end.stdout_text, golden);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(end.stdout_text, "A save keeps every setting and every line as written.\n");
   EXPECT_EQ(end.stderr_text, "");
   EXPECT_EQ(read_file(cfg), read_file(sample_path()));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "--check wrote a file";
@@ -354,17 +348,15 @@ TEST(E2eCheck, EveryKindOfFindingWithItsLineNumber) {
              + long_line + "\n"                         // 19 long
              "STORE_PATH\n");                           // 20 fine
   const std::string golden =
-      "line 1: comment\n"
       "line 3: NOTIFY \"70000\" is read as 4464\n"
       "line 4: LOG \"FFFFFFFE\" is read as 7FFFFFFF\n"
       "line 5: AREAFILE \"C:\\" + std::string(57, 'A') + "\" is cut to 80 characters\n"
       "line 6: INBOUND: \"EXTRA\" is ignored\n"
-      "line 7: unknown keyword NEWER_TOSSER_SETTING\n"
+      "line 7: unknown keyword NEWER_TOSSER_SETTING: kept as written, not understood\n"
       "line 8: address \"2:250/100.0\" is read as 2:250/100\n"
       "line 9: the packet password of 2:250/100 is cut to 8 characters\n"
       "line 10: flag ab adds nothing: flag AB is held\n"
       "line 10: flag ABCDEF adds nothing: flag AB is held\n"
-      "line 12: comment\n"
       "line 13: line in a PACKER block is ignored: \"FOO\"\n"
       "line 14: line in a PACKER block is ignored: \"END\"\n"
       "line 16: archive program ARJ is not defined above: its nodes get NONE\n"
@@ -372,8 +364,8 @@ TEST(E2eCheck, EveryKindOfFindingWithItsLineNumber) {
       "line 17: PKTSIZE is set again on line 18, which wins\n"
       "line 19: line of 311 characters: the reader takes 255 at a time, the rest as lines of their own\n"
       "line 19: a mail status without an address is ignored\n"
-      "line 19: unknown keyword 2:250/9\n"
-      "A save would change or drop what 13 lines say; it also drops 2 comment lines and 1 blank lines.\n";
+      "line 19: unknown keyword 2:250/9: kept as written, not understood\n"
+      "What 12 lines say is read otherwise than written; a save keeps every line it does not change.\n";
   const session_end end = run_check({cfg});
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 1);
@@ -381,8 +373,8 @@ TEST(E2eCheck, EveryKindOfFindingWithItsLineNumber) {
 }
 
 // A later line that gives a node a setting it takes once (AREAFIX, PKTPWD,
-// PKTTYPE, ROUTE_TO, USEPACKER) replaces the earlier one, which a save
-// drops: named, and no "keeps every setting".
+// PKTTYPE, ROUTE_TO, USEPACKER) replaces the earlier one, which then says
+// nothing: named, and no "keeps every setting".
 TEST(E2eCheck, ASecondLineForANodesSettingIsNamed) {
   scratch_dir dir;
   const std::string cfg = dir / "TWICE.CFG";
@@ -408,18 +400,19 @@ TEST(E2eCheck, ASecondLineForANodesSettingIsNamed) {
             "line 6: PKTTYPE of 2:250/8 is set again on line 7, which wins\n"
             "line 8: ROUTE_TO of 2:250/9 is set again on line 9, which wins\n"
             "line 10: USEPACKER of 2:250/10 is set again on line 11, which wins\n"
-            "A save would change or drop what 6 lines say; it also drops 0 comment lines and 0 blank lines.\n");
+            "What 6 lines say is read otherwise than written; a save keeps every line it does not change.\n");
 }
 
-TEST(E2eCheck, StatusZeroWhenOnlyCommentsAndBlankLinesGoAndTwoWhenUnreadable) {
+TEST(E2eCheck, StatusZeroWithCommentsBlankLinesAndUnknownKeywordsAndTwoWhenUnreadable) {
   scratch_dir dir;
   const std::string cfg = dir / "CLEAN.CFG";
-  write_file(cfg, "; the tosser's settings\n\nNOTIFY 1\nhold 2:250/100 2:250/ALL\nLOG 0x1f\nPKTSIZE 0128000\n");
+  write_file(cfg, "; the tosser's settings\n\nNOTIFY 1\nhold 2:250/100 2:250/ALL\nLOG 0x1f\nPKTSIZE 0128000\nNEWER 1\n");
   session_end end = run_check({cfg});
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(end.stdout_text,
-            "line 1: comment\nA save keeps every setting; it drops 1 comment lines and 1 blank lines.\n");
+            "line 7: unknown keyword NEWER: kept as written, not understood\n"
+            "A save keeps every setting and every line as written.\n");
 
   end = run_check({dir / "MISSING.CFG"});
   ASSERT_TRUE(end.exited);
