@@ -1,0 +1,76 @@
+// What Show Changes shows: the unified diff a save would make, and the
+// window that lists it with passwords masked.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/changes.h"
+#include "config/config.h"
+#include "tests/support/config_compare.h"
+#include "tests/support/editor_menu_fixture.h"
+
+namespace {
+
+struct diff_case {
+  const char* name;
+  std::string before, after;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const diff_case& c, std::ostream* os) { *os << c.name; }
+
+class UnifiedDiff : public testing::TestWithParam<diff_case> {};
+
+TEST_P(UnifiedDiff, GivesHeadsContextAndMarks) { EXPECT_EQ(unified_diff(GetParam().before, GetParam().after), GetParam().lines); }
+
+const diff_case diff_cases[] = {
+    {"Nothing", "A\r\nB\r\n", "A\r\nB\r\n", {}},
+    {"OneLineTwoAround", "1\n2\n3\n4\n5\n6\n7\n", "1\n2\n3\nX\n5\n6\n7\n",
+     {"@@ -2,5 +2,5 @@", " 2", " 3", "-4", "+X", " 5", " 6"}},
+    {"CloseChangesShareAHead", "1\n2\n3\n4\n5\n6\n", "X\n2\n3\n4\n5\nY\n",
+     {"@@ -1,6 +1,6 @@", "-1", "+X", " 2", " 3", " 4", " 5", "-6", "+Y"}},
+    {"FarChangesHaveTheirOwn", "1\n2\n3\n4\n5\n6\n7\n8\n", "X\n2\n3\n4\n5\n6\n7\nY\n",
+     {"@@ -1,3 +1,3 @@", "-1", "+X", " 2", " 3", "@@ -6,3 +6,3 @@", " 6", " 7", "-8", "+Y"}},
+    {"AddedToAnEmptyFile", "", "NOTIFY 1\r\n", {"@@ -0,0 +1,1 @@", "+NOTIFY 1"}},
+    {"LineEndsAreNotShown", "A\r\nB\r\n", "A\r\nC\r\n", {"@@ -1,2 +1,2 @@", " A", "-B", "+C"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnifiedDiff, testing::ValuesIn(diff_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ShowChanges : public editor_menu_test {};
+
+// Passwords of the lines shown are masked as in the menus, and a line
+// longer than the window goes on in the next item under the same mark.
+TEST_F(ShowChanges, MasksPasswordsAndWrapsLongLines) {
+  const std::string file =
+      "PKTPWD 1:1/1 SECRET1\n"
+      "AREAFIX 1:1/1 AFIXPW A\n"
+      "NOTIFY 1\n"
+      "ECHOLIST FORWARD 1:1/2 FWDPW C:\\L.NA\n"
+      "; " + std::string(80, 'x') + "\n";
+  cfgtest::read_cfg_text(file);
+  cfg_as_read.known = true;
+  cfg_as_read.bytes = file;
+  tosser_cfg.notify = 2;
+  const std::string mask = PASSWORD_MASK;
+  h.then([&] {
+    EXPECT_EQ(item(0), "@@ -1,5 +1,5 @@");
+    EXPECT_EQ(item(1), " PKTPWD 1:1/1 " + mask);
+    EXPECT_EQ(item(2), " AREAFIX 1:1/1 " + mask + " A");
+    EXPECT_EQ(item(3), "-NOTIFY 1");
+    EXPECT_EQ(item(4), "+NOTIFY 2");
+    EXPECT_EQ(item(5), " ECHOLIST FORWARD 1:1/2 " + mask + " C:\\L.NA");
+    EXPECT_EQ(item(6), " ; " + std::string(63, 'x'));
+    EXPECT_EQ(item(7), "  " + std::string(17, 'x'));
+    EXPECT_EQ(item_count(), 8);
+    for (int row = 1; row <= h.rows(); ++row)
+      for (const char* secret : {"SECRET1", "AFIXPW", "FWDPW"}) EXPECT_EQ(h.row_text(row).find(secret), std::string::npos) << row;
+  });
+  h.key(plat::key::esc);
+  show_changes();
+  cfg_as_read = {};
+}
+
+}  // namespace
