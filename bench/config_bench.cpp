@@ -1,6 +1,7 @@
 // Reading and writing KELPMAIL.CFG with 1,000, 10,000 and 100,000 nodes,
 // each with packet password, Areafix password and flags, attributes, packer
-// and route. Reports time and the peak memory of each run; the cost should
+// and route; and a save of one edit in a hand-written file against the
+// writer's full text (BM_write). Reports time and the peak memory of each run; the cost should
 // grow linearly (see the BigO line).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "config/config.h"
@@ -129,8 +131,41 @@ void BM_read_and_write(benchmark::State& state) {
   reset_tosser_cfg();
 }
 
+// A hand-written file (the writer's text with a comment on top, so that the
+// save patches it) read as the editor reads it, one node's packet password
+// changed, then saved as Yes saves: patched, read back and compared, written.
+void BM_save_one_edit(benchmark::State& state) {
+  const std::string path = write_bench_file(static_cast<int>(state.range(0)));
+  {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(path, std::ios::binary) << "; the sysop's own notes\r\n" << text;
+  }
+  reset_tosser_cfg();
+  tosser_cfg.cfg_path = path;
+  if (!read_bench_file(path)) state.SkipWithError("open failed");
+  {
+    std::ifstream in(path, std::ios::binary);
+    cfg_as_read.known = true;
+    cfg_as_read.bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  remember_settings_as_read();
+  std::snprintf(tosser_cfg.nodecfgs[tosser_cfg.nodecfgs.size() / 2].pktpwd, 9, "CHANGED");
+  reset_peak();
+  for (auto _ : state)
+    if (save_cfg(nullptr).result != save_result::ok) state.SkipWithError("save failed");
+  state.counters["peak_MiB"] = peak_mib();
+  state.counters["fallbacks"] = static_cast<double>(patch_fallbacks);
+  state.SetComplexityN(state.range(0));
+  std::remove(path.c_str());
+  std::remove((path.substr(0, path.size() - 3) + "BAK").c_str());
+  cfg_as_read = {};
+  reset_tosser_cfg();
+}
+
 }  // namespace
 
+BENCHMARK(BM_save_one_edit)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_write)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_read)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_read_and_write)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -18,6 +18,7 @@
 
 #include <dtl/dtl.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -38,11 +39,32 @@ constexpr std::uint32_t NONE = 0xFFFFFFFF;
 
 // ---- reading the file again ---------------------------------------------
 
+std::size_t lines_in(const std::string& text) {
+  std::size_t lines = 1;
+  for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p)));
+       ++p)
+    ++lines;
+  return lines;
+}
+
+// Room for the records and notes of a file of this text, reserved at once:
+// growing the tables as the file is read would copy them again and again.
+// Memory reserved and not used costs nothing until it is touched.
+void reserve_for(const std::string& text, reading_trace* trace) {
+  const std::size_t lines = lines_in(text);
+  tosser_cfg.nodecfgs.reserve(lines / 4);
+  if (!trace) return;
+  trace->pieces.reserve(lines + lines / 8);
+  trace->words.reserve(text.size() / 12);
+  trace->flags.reserve(text.size() / 24);
+}
+
 tosser_config read_text(const std::string& text, reading_trace* trace) {
   tosser_config held = std::move(tosser_cfg);
   reset_tosser_cfg();
-  std::string bytes = text;
-  std::FILE* in = bytes.empty() ? nullptr : fmemopen(bytes.data(), bytes.size(), "r");
+  reserve_for(text, trace);
+  // A stream opened for reading only never writes to its buffer.
+  std::FILE* in = text.empty() ? nullptr : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
   cfg_trace = trace;
   if (in) {
     read_cfg_stream(in);
@@ -147,7 +169,7 @@ class patcher {
 
   void index_piece(std::uint32_t p, const traced_piece& piece) {
     if (piece.keyword && piece.role != piece_role::other) {
-      const int rank = writer_rank(piece.keyword);
+      const int rank = rank_of(piece.keyword);
       if (rank >= 0) {
         const std::uint32_t unit_first = is_block(piece) ? block_first_of(piece, p) : p;
         if (!rank_first_.count(rank)) rank_first_[rank] = unit_first;
@@ -162,6 +184,15 @@ class patcher {
       case piece_role::node_list: index_list_piece(p, piece); break;
       default: break;
     }
+  }
+
+  // The keywords are the reader's own few strings: their ranks are looked
+  // up once each.
+  int rank_of(const char* keyword) {
+    for (const auto& [k, rank] : ranks_)
+      if (k == keyword) return rank;
+    ranks_.emplace_back(keyword, writer_rank(keyword));
+    return ranks_.back().second;
   }
 
   static bool is_block(const traced_piece& piece) {
@@ -797,6 +828,13 @@ class patcher {
       out_.append(text).append(ending);
       open_ = ending.empty();
     }
+    // Whole lines of the file as they stand; the file's last may have no end.
+    void lines(std::string_view text) {
+      if (text.empty()) return;
+      if (open_) out_.append(eol_);
+      out_.append(text);
+      open_ = text.back() != '\n';
+    }
 
    private:
     std::string& out_;
@@ -809,36 +847,53 @@ class patcher {
     for (std::size_t n : *which) out.line(new_lines_[n], eol_);
   }
 
+  // The file's lines that change or get new lines around them, in order.
+  std::vector<std::uint32_t> touched_lines() const {
+    std::vector<std::uint32_t> lines;
+    for (const auto& [p, e] : edits_)
+      if (e.changes_text()) lines.push_back(trace_.pieces[p].line);
+    for (const auto* around : {&before_, &after_})
+      for (const auto& [p, which] : *around) lines.push_back(trace_.pieces[p].line);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+  }
+
+  void render_line(output& out, std::size_t l) const {
+    const file_line& line = lines_[l];
+    const std::string_view ending = std::string_view(file_).substr(line.content_end, line.end - line.content_end);
+    const std::uint32_t first = line_first_piece_[l], last = line_last_piece_[l];
+    add_new_lines(out, lines_at(before_, first));
+    if (!line_changes(first, last)) {
+      out.line(std::string_view(file_).substr(line.begin, line.content_end - line.begin), ending);
+    } else {
+      // A line longer than the reader takes goes out as the pieces it read.
+      const std::string_view piece_end = ending.empty() ? std::string_view(eol_) : ending;
+      for (std::uint32_t p = first; p <= last; ++p) {
+        const auto e = edits_.find(p);
+        const std::string_view end = p == last ? ending : piece_end;
+        if (e == edits_.end())
+          out.line(raw_piece(p), end);
+        else if (!e->second.removed)
+          out.line(render_piece(raw_piece(p), e->second), end);
+      }
+    }
+    add_new_lines(out, lines_at(after_, last));
+  }
+
+  // The lines that stay go out as one copy of the file's bytes between the
+  // lines that change.
   std::string render() const {
     std::string text;
     text.reserve(file_.size() + file_.size() / 16 + 256);
     output out(text, eol_);
-    for (std::size_t l = 0; l < lines_.size(); ++l) {
-      const file_line& line = lines_[l];
-      const std::string_view whole = std::string_view(file_).substr(line.begin, line.content_end - line.begin);
-      const std::string_view ending = std::string_view(file_).substr(line.content_end, line.end - line.content_end);
-      const std::uint32_t first = line_first_piece_[l], last = line_last_piece_[l];
-      if (first == NONE) {  // not read (a read error ends the file): kept as it is
-        out.line(whole, ending);
-        continue;
-      }
-      add_new_lines(out, lines_at(before_, first));
-      if (!line_changes(first, last)) {
-        out.line(whole, ending);
-      } else {
-        // A line longer than the reader takes goes out as the pieces it read.
-        const std::string_view piece_end = ending.empty() ? std::string_view(eol_) : ending;
-        for (std::uint32_t p = first; p <= last; ++p) {
-          const auto e = edits_.find(p);
-          const std::string_view end = p == last ? ending : piece_end;
-          if (e == edits_.end())
-            out.line(raw_piece(p), end);
-          else if (!e->second.removed)
-            out.line(render_piece(raw_piece(p), e->second), end);
-        }
-      }
-      add_new_lines(out, lines_at(after_, last));
+    std::size_t next = 0;
+    for (std::uint32_t l : touched_lines()) {
+      if (l > next) out.lines(std::string_view(file_).substr(lines_[next].begin, lines_[l].begin - lines_[next].begin));
+      render_line(out, l);
+      next = l + 1;
     }
+    if (next < lines_.size()) out.lines(std::string_view(file_).substr(lines_[next].begin));
     add_new_lines(out, &at_end_);
     return text;
   }
@@ -853,6 +908,7 @@ class patcher {
   std::vector<std::uint32_t> line_first_piece_, line_last_piece_;
   std::vector<list_kind> kinds_;
   std::map<int, std::uint32_t> rank_first_, rank_last_;
+  std::vector<std::pair<const char*, int>> ranks_;
   std::unordered_map<std::string_view, std::vector<std::uint32_t>> setting_pieces_;
   std::map<group_key, std::vector<std::uint32_t>> group_pieces_;
   std::vector<std::uint32_t> block_first_, block_last_, block_pack_, block_unpack_, list_piece_;

@@ -286,7 +286,7 @@ void read_line(std::string& piece, line_reader& lines) {
   name[n] = '\0';
   const char* args = next_word(line);
   for (const keyword& k : keywords)
-    if (std::strcmp(k.name, name) == 0) return apply_keyword(k, args, lines);
+    if (k.name[0] == name[0] && std::strcmp(k.name, name) == 0) return apply_keyword(k, args, lines);
   if (secret && lines.continued())
     note_finding(finding_kind::unknown, "the text past the first 255 characters is read as an unknown keyword");
   else

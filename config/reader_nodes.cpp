@@ -1,5 +1,6 @@
 // Node records while the file is read: finding or adding a node by its exact
 // address, and the keywords that set a node's fields.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -70,8 +71,22 @@ class address_index {
 
 std::unique_ptr<address_index> reading_index;
 
+// Files list nodes mostly in the order of the table (a line per node, or a
+// group line of every few nodes): the records just after the one found last
+// are tried before the index, whose slots for a large table are each a miss
+// in the processor's cache.
+std::size_t last_found = 0;
+constexpr std::size_t look_ahead = 48;
+
 std::size_t find_exact(const fido_addr& addr) {
-  return reading_index ? reading_index->find(addr) : find_nodecfg(addr, FIND_EXACT);
+  if (!reading_index) return find_nodecfg(addr, FIND_EXACT);
+  const auto& nodes = tosser_cfg.nodecfgs;
+  const std::size_t end = std::min(nodes.size(), last_found + look_ahead);
+  for (std::size_t guess = last_found; guess < end; ++guess)
+    if (nodes[guess].addr == addr) return last_found = guess;
+  const std::size_t found = reading_index->find(addr);
+  if (found < nodes.size()) last_found = found;
+  return found;
 }
 
 nodecfg& node_at(const char* word) {
@@ -89,6 +104,7 @@ fido_addr read_addr(const char* word) {
 
 node_index_scope::node_index_scope() {
   reading_index = std::make_unique<address_index>();
+  last_found = 0;
   for (std::size_t i = 0; i < tosser_cfg.nodecfgs.size(); ++i) reading_index->add(tosser_cfg.nodecfgs[i].addr, i);
 }
 
@@ -104,6 +120,7 @@ std::size_t add_nodecfg(const fido_addr& addr) {
     nodes.back().addr = addr;
     nodes.back().origin = static_cast<std::uint32_t>(index);
     if (reading_index) reading_index->add(addr, index);
+    last_found = index;
   } catch (const std::bad_alloc&) {
     allocation_failed("\nError allocating memory for nodecfg #%u.\n", static_cast<unsigned>(nodes.size() + 1));
   }
