@@ -292,27 +292,30 @@ class patcher {
 
   // A new line before or after a piece: around its whole line, which a
   // line longer than the reader takes may hold several pieces of.
-  std::string& new_line_after(std::uint32_t p, std::string text) {
-    new_lines_.push_back(std::move(text));
-    after_[line_last_piece_[trace_.pieces[p].line]].push_back(new_lines_.size() - 1);
-    return new_lines_.back();
+  // New lines at one place go in the writer's order of their keywords (its
+  // rank), and in the order they were made for one keyword.
+  std::string& add_line(std::vector<std::size_t>& lines, std::string text, int rank) {
+    new_lines_.push_back({std::move(text), rank});
+    auto at = lines.end();
+    while (at != lines.begin() && new_lines_[*std::prev(at)].rank > rank) --at;
+    lines.insert(at, new_lines_.size() - 1);
+    return new_lines_.back().text;
   }
-  std::string& new_line_before(std::uint32_t p, std::string text) {
-    new_lines_.push_back(std::move(text));
-    before_[line_first_piece_[trace_.pieces[p].line]].push_back(new_lines_.size() - 1);
-    return new_lines_.back();
+  std::string& new_line_after(std::uint32_t p, std::string text, int rank) {
+    return add_line(after_[line_last_piece_[trace_.pieces[p].line]], std::move(text), rank);
+  }
+  std::string& new_line_before(std::uint32_t p, std::string text, int rank) {
+    return add_line(before_[line_first_piece_[trace_.pieces[p].line]], std::move(text), rank);
   }
   // A place for new lines: after or before a piece, or at the end.
   struct line_place {
     enum { after, before, end } where = end;
     std::uint32_t piece = NONE;
   };
-  std::string& put_line(const line_place& place, std::string text) {
-    if (place.where == line_place::after) return new_line_after(place.piece, std::move(text));
-    if (place.where == line_place::before) return new_line_before(place.piece, std::move(text));
-    new_lines_.push_back(std::move(text));
-    at_end_.push_back(new_lines_.size() - 1);
-    return new_lines_.back();
+  std::string& put_line(const line_place& place, std::string text, int rank) {
+    if (place.where == line_place::after) return new_line_after(place.piece, std::move(text), rank);
+    if (place.where == line_place::before) return new_line_before(place.piece, std::move(text), rank);
+    return add_line(at_end_, std::move(text), rank);
   }
   // Where the writer puts a keyword's line: after the last line of the same
   // keyword, else after the lines the writer puts before it, else before the
@@ -323,7 +326,9 @@ class patcher {
     if (auto it = rank_first_.upper_bound(rank); it != rank_first_.end()) return {line_place::before, it->second};
     return {};
   }
-  std::string& new_line_by_rank(const char* keyword, std::string text) { return put_line(rank_place(keyword), std::move(text)); }
+  std::string& new_line_by_rank(const char* keyword, std::string text) {
+    return put_line(rank_place(keyword), std::move(text), writer_rank(keyword));
+  }
   // A record's new line: after the line of the record before it, else
   // before the first line of its keyword, else where the writer puts it.
   line_place record_place(const char* keyword, std::uint32_t after) const {
@@ -332,7 +337,7 @@ class patcher {
     return rank_place(keyword);
   }
   std::string& new_record_line(const char* keyword, std::uint32_t after, std::string text) {
-    return put_line(record_place(keyword, after), std::move(text));
+    return put_line(record_place(keyword, after), std::move(text), writer_rank(keyword));
   }
   // A new USEPACKER line must follow the block of its program, which the
   // reader has to have met: a new program's line goes right after the new
@@ -389,7 +394,7 @@ class patcher {
       const arcdef& a = now_.arcdefs[k];
       const std::string block = packer_head_line(a) + eol_ + pack_line(a) + eol_ + unpack_line(a) + eol_ + "END";
       new_block_place_[k] = record_place("PACKER", before);
-      put_line(new_block_place_[k], block);
+      put_line(new_block_place_[k], block, writer_rank("PACKER"));
     }
   }
 
@@ -405,7 +410,7 @@ class patcher {
     if (piece != NONE)
       rewrite_piece(piece, std::move(line));  // a later command line replaces the earlier ones
     else
-      new_line_after(block_first_[b], std::move(line));
+      new_line_after(block_first_[b], std::move(line), writer_rank("PACKER"));
   }
 
   // A longer name takes room from the line: the nodes at its end that no
@@ -699,9 +704,9 @@ class patcher {
     const std::uint32_t anchor = where.piece != NONE ? where.piece : g.last_piece;
     std::string line = head + " " + word;
     if (anchor != NONE)
-      overflow = &new_line_after(anchor, std::move(line));
+      overflow = &new_line_after(anchor, std::move(line), writer_rank(keyword));
     else if (key.kind == list_kind::usepacker)
-      overflow = &put_line(usepacker_place(key.value), std::move(line));
+      overflow = &put_line(usepacker_place(key.value), std::move(line), writer_rank(keyword));
     else
       overflow = &new_line_by_rank(keyword, std::move(line));
   }
@@ -844,7 +849,7 @@ class patcher {
 
   void add_new_lines(output& out, const std::vector<std::size_t>* which) const {
     if (!which) return;
-    for (std::size_t n : *which) out.line(new_lines_[n], eol_);
+    for (std::size_t n : *which) out.line(new_lines_[n].text, eol_);
   }
 
   // The file's lines that change or get new lines around them, in order.
@@ -918,7 +923,11 @@ class patcher {
   std::vector<bool> mentioned_;
 
   std::unordered_map<std::uint32_t, piece_edit> edits_;
-  std::deque<std::string> new_lines_;
+  struct new_line {
+    std::string text;
+    int rank;
+  };
+  std::deque<new_line> new_lines_;
   std::unordered_map<std::uint32_t, std::vector<std::size_t>> before_, after_;
   std::vector<std::size_t> at_end_;
   std::map<group_key, group_state> groups_;

@@ -6,7 +6,9 @@
 // NO, NON or NONE takes the nodes of the USEPACKER NONE line; a line past
 // 255 characters): then the second save may still move node lines or change
 // those nodes' packer once. KELPSET_FUZZ_STRICT=1 makes that a failure too.
-// Reading with the notes of --check on reads the same settings.
+// Reading with the notes of --check on reads the same settings. A save that
+// patches the file gives it back byte for byte when nothing was changed, and
+// patches it without a sanitizer report after an edit.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 
 #include "config/config.h"
 #include "config/config_internal.h"
+#include "config/patch.h"
 #include "config/reader_findings.h"
 
 namespace {
@@ -47,10 +50,30 @@ std::string read_noting_then_write(const void* data, std::size_t size) {
   return text;
 }
 
+// The patching save: nothing changed gives the file back; an edit of a few
+// kinds (an option, a node gone, a node's group) must only not crash.
+const char* patch_fault(const std::uint8_t* data, std::size_t size) {
+  const std::string file(reinterpret_cast<const char*>(data), size);
+  read_text(data, size);
+  if (patched_cfg_text(file, tosser_cfg) != file) return "a save with nothing changed changed the file";
+  tosser_cfg.misc ^= FLO_MAILER;
+  tosser_cfg.notify = static_cast<std::uint16_t>(tosser_cfg.notify + 1);
+  if (!tosser_cfg.nodecfgs.empty()) {
+    tosser_cfg.nodecfgs.front().attr ^= ATTR_HOLD;
+    tosser_cfg.nodecfgs.erase(tosser_cfg.nodecfgs.begin() + static_cast<long>(tosser_cfg.nodecfgs.size() / 2));
+  }
+  (void)patched_cfg_text(file, tosser_cfg);
+  return nullptr;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool strict = std::getenv("KELPSET_FUZZ_STRICT") != nullptr;
+  if (const char* fault = patch_fault(data, size)) {
+    std::fprintf(stderr, "%s\n", fault);
+    std::abort();
+  }
   const std::string once = read_then_write(data, size);
   const std::string twice = read_then_write(once);
   const std::string thrice = read_then_write(twice);
