@@ -107,7 +107,8 @@ struct tosser_config {
   char outbound[82];
   char areafile[128];
   char logfile[128];
-  std::string cfg_path;  // held whole: a cut path would name another file
+  std::string cfg_path;  // as given, upper-cased: the title and the messages; held whole
+  std::string cfg_file;  // the file cfg_path names, found once at start: the one read and saved
   std::uint32_t pktsize;
   std::uint32_t arcsize;
   std::uint32_t log_mask;
@@ -186,5 +187,5 @@ int write_cfg();
 // kelpset --check: lists on the standard output every line of the file that
 // a save would not keep as written, then a summary; writes nothing. Returns
 // 0 when a save keeps every setting, 1 when it changes or drops one, 2 when
-// the file cannot be read.
-int check_cfg(const char* path);
+// the file cannot be read. shown names file in the messages.
+int check_cfg(const std::string& shown, const std::string& file);

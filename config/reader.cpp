@@ -308,7 +308,7 @@ void read_cfg() {
   std::printf("\n\nReading %s\n", path);
   std::fflush(stdout);
   int fd = -1;
-  std::FILE* in = open_stream(&fd, path, ACCESS_READ);
+  std::FILE* in = open_stream(&fd, tosser_cfg.cfg_file.c_str(), ACCESS_READ);
   if (!in) {
     std::printf("Unable to open %s for read.\n", path);
     std::fflush(stdout);

@@ -21,7 +21,7 @@ void remember_settings_as_read() { settings_as_read = cfg_text(); }
 bool settings_changed() { return cfg_text() != settings_as_read; }
 
 save_outcome save_cfg(const cfg_snapshot* expected) {
-  return save_file_safely(tosser_cfg.cfg_path.c_str(), cfg_text(), expected);
+  return save_file_safely(tosser_cfg.cfg_file.c_str(), cfg_text(), expected);
 }
 
 void report_save_failure(const save_outcome& outcome) {

@@ -72,15 +72,32 @@ std::string upper_case(std::string path) {
   return path;
 }
 
+// The file that path names on the disk, exactly as written where it exists
+// so; where names differ from it only in case and none is written so, the
+// program does not guess: it names them and stops.
+bool find_cfg_file(const std::string& path, std::string& file) {
+  const plat::path_lookup found = plat::look_up_path(path.c_str());
+  if (found.candidates.empty()) {
+    file = found.path;
+    return true;
+  }
+  std::fflush(stdout);
+  std::fprintf(stderr, "kelpset: %s could be any of these names, which differ only in case:\n", path.c_str());
+  for (const std::string& name : found.candidates) std::fprintf(stderr, "  %s\n", name.c_str());
+  std::fputs("kelpset: give the path with its names written as they are on the disk\n", stderr);
+  return false;
+}
+
 // kelpset --check [cfg_file]: the file found as the editor finds it, read
 // and reported on the standard output; no screen, no writing.
 int check_only(int argc, char** argv) {
-  std::string path;
+  std::string path, file;
   if (!find_cfg_path(argc, argv, path)) {
     std::fputs("usage: kelpset --check [cfg_file]\n", stderr);
     return 2;
   }
-  return check_cfg(upper_case(path).c_str());
+  if (!find_cfg_file(path, file)) return 2;
+  return check_cfg(upper_case(path), file);
 }
 
 }  // namespace
@@ -97,6 +114,7 @@ int main(int argc, char** argv) {
     std::fputs("kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n", stderr);
     plat::exit_program(1);
   }
+  if (!find_cfg_file(path, tosser_cfg.cfg_file)) plat::exit_program(1);
   tosser_cfg.cfg_path = upper_case(path);
   read_cfg();
   remember_settings_as_read();

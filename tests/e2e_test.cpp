@@ -404,6 +404,31 @@ TEST(E2eCaseSensitivePaths, LowerCasePathIsFoundAndRewrittenInPlace) {
   EXPECT_EQ(read_file(cfg), crlf_lines(expected));
 }
 
+// A file beside another whose name differs only in case: the one named is
+// the one shown and saved; the other is never touched.
+TEST(E2eCaseSensitivePaths, TheFileNamedIsSavedNotItsCaseVariant) {
+  scratch_dir dir;
+  const std::string cfg = dir / "kelpmail.cfg", other = dir / "KelpMail.cfg";
+  write_file(cfg, fixture);
+  write_file(other, "PKTSIZE 64000\n");
+  terminal_session s(kelpset_options({cfg}));
+  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+  EXPECT_TRUE(s.screen_contains(main_item("Maximum Packet Size", "125K"))) << s.screen_text();
+  s.enter();
+  ASSERT_TRUE(s.wait_for_text(main_item("Mailer Type", "Binkley/FLO"))) << s.screen_text();
+  s.esc();
+  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
+  s.enter();
+  const session_end end = s.wait_exit();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+  std::vector<std::string> expected = fixture_as_written;
+  expected.insert(expected.begin() + 3, "FLO_MAILER");
+  EXPECT_EQ(read_file(cfg), crlf_lines(expected));
+  EXPECT_EQ(read_file(other), "PKTSIZE 64000\n");
+  EXPECT_EQ(read_file(dir / "kelpmail.bak"), fixture);
+}
+
 // Values wider than their boxes: a path of 70 characters in a 50-character
 // box and a size of ten digits in a nine-digit box survive being opened and
 // accepted or cancelled without typing.

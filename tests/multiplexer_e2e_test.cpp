@@ -135,6 +135,7 @@ std::vector<screen_shot> model_walk(const std::string& cfg, int rows, std::size_
   option_cursor = 0;
   reset_tosser_cfg();
   tosser_cfg.cfg_path = upper(cfg);
+  tosser_cfg.cfg_file = cfg;
   read_cfg();
   remember_settings_as_read();
   try {

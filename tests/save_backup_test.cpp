@@ -21,7 +21,7 @@ std::size_t files_in(const std::string& dir) {
 // Reads path as the editor does at start, quietly.
 void read_quietly(const std::string& path) {
   reset_tosser_cfg();
-  tosser_cfg.cfg_path = path;
+  tosser_cfg.cfg_path = tosser_cfg.cfg_file = path;
   ::testing::internal::CaptureStdout();
   read_cfg();
   ::testing::internal::GetCapturedStdout();
