@@ -21,7 +21,7 @@ int print_findings(const std::vector<cfg_finding>& findings) {
       ++blanks;
       continue;
     }
-    std::printf("line %zu: %s\n", f.line, f.text.c_str());
+    std::printf("line %zu: %s\n", f.line, printable(f.text).c_str());
     if (f.kind == finding_kind::comment) {
       ++comments;
     } else if (f.line != last_changing_line) {
