@@ -133,6 +133,12 @@ void reset_tosser_cfg();
 char* cut_at_blank(char* text);
 fido_addr parse_addr(const char* text);
 const char* format_addr(const fido_addr& addr);  // static buffer, overwritten by the next call
+// An address as the file keeps it and the editor shows it: format_addr's
+// text, or, for an address whose parts below an ALL matter, every part
+// spelled out (ALL:2/3, 1:5/ALL.3, 2:ALL/7), which reads back part for part,
+// so no two records look alike. A static buffer, overwritten by the next
+// call of either function.
+const char* written_addr(const fido_addr& addr);
 std::size_t find_nodecfg(const fido_addr& addr, std::uint16_t mode);
 
 // ---- file access flags (the platform's low-level open flags) ----------------------

@@ -154,7 +154,7 @@ void note_number(const char* keyword, const char* word, std::uint64_t value) {
 
 void note_address(const char* word) {
   if (!cfg_findings) return;
-  const char* written = format_addr(parse_addr(word));
+  const char* written = written_addr(parse_addr(word));
   const std::size_t n = word_length(word);
   if (n == std::strlen(written) && same_text_n(word, written, n)) return;
   note_finding(finding_kind::merged, "address %s is read as %s", quoted_word(word).c_str(), written);

@@ -107,7 +107,7 @@ std::size_t add_nodecfg(const fido_addr& addr) {
 namespace {
 // A second line that gives a node a setting it takes once: the later wins.
 void note_node_repeated(const char* keyword, const nodecfg& node) {
-  if (cfg_findings) note_repeated(std::string(keyword) + " of " + format_addr(node.addr));
+  if (cfg_findings) note_repeated(std::string(keyword) + " of " + written_addr(node.addr));
 }
 }  // namespace
 
@@ -154,7 +154,7 @@ void read_pktpwd(const char* args) {
   const char* pwd = next_word(args);
   std::size_t n = std::strlen(pwd);
   if (n > 8) {
-    note_finding(finding_kind::cut, "the packet password of %s is cut to 8 characters", format_addr(node.addr));
+    note_finding(finding_kind::cut, "the packet password of %s is cut to 8 characters", written_addr(node.addr));
     n = 8;
   }
   std::memcpy(node.pktpwd, pwd, n);
@@ -201,7 +201,7 @@ void read_areafix(const char* args) {
   const char* p = next_word(args);
   copy_word(node.password, p, 25);
   if (cfg_findings && word_length(p) > 25)
-    note_finding(finding_kind::cut, "the Areafix password of %s is cut to 25 characters", format_addr(node.addr));
+    note_finding(finding_kind::cut, "the Areafix password of %s is cut to 25 characters", written_addr(node.addr));
   if (*p == '\0') return note_finding(finding_kind::lost, "AREAFIX without a password is not written by a save");
   for (p = next_word(p); *p != '\0'; p = next_word(p))
     add_flag(node.flags, p, "\nError allocating memory for nodecfg #%u flag #%u.\n", static_cast<unsigned>(index + 1));

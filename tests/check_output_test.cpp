@@ -120,4 +120,12 @@ TEST(CheckOutput, NoLineThatMayHoldAPasswordIsQuoted) {
             "A save would change or drop what 13 lines say; it also drops 0 comment lines and 0 blank lines.\n");
 }
 
+// Addresses whose parts below an ALL matter, written as the writer spells
+// them out, are read as written: nothing to report.
+TEST(CheckOutput, SpelledOutAddressesAreReadAsWritten) {
+  const check_run run = check_text("HOLD 1:5/ALL 1:5/ALL.3 2:ALL 2:ALL/7 ALL:2/3\r\nROUTE_TO 1:5/ALL.3 1:1/1\r\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "A save keeps every setting; it drops 0 comment lines and 0 blank lines.\n");
+}
+
 }  // namespace

@@ -31,6 +31,13 @@ std::vector<std::string> node_addresses() {
   return out;
 }
 
+// Whether any row of the screen shows text.
+bool on_screen(const plat::headless& h, const std::string& text) {
+  for (int row = 0; row < 25; ++row)
+    if (h.text(0, row, 80).find(text) != std::string::npos) return true;
+  return false;
+}
+
 void add_program(const char* name) {
   arcdef program{};
   std::snprintf(program.name, sizeof program.name, "%s", name);
@@ -54,6 +61,26 @@ TEST_F(NodesMenu, AFlagAddedToAPastedCopyLeavesTheOriginalsFlagsAlone) {
   node_table_menu();
   EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[2].flags), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[0].flags), (std::vector<std::string>{"A", "B"}));
+}
+
+// Addresses whose parts below an ALL matter show as the file keeps them,
+// so no two nodes look alike: in the list, in Node Options and in the
+// address box.
+TEST_F(NodesMenu, AddressesWithPartsBelowAnAllShowAsKept) {
+  set_nodes({"1:5/ALL", "1:5/ALL.3", "2:ALL", "2:ALL/7"});
+  h.then([&] {
+    EXPECT_EQ(item(0), "1:5/ALL");
+    EXPECT_EQ(item(1), "1:5/ALL.3");
+    EXPECT_EQ(item(2), "2:ALL");
+    EXPECT_EQ(item(3), "2:ALL/7");
+  });
+  keys({down, enter});  // Node Options of 1:5/ALL.3
+  h.then([&] { EXPECT_EQ(item(0), option("Address", "1:5/ALL.3")); });
+  h.key(enter);
+  h.then([&] { EXPECT_TRUE(on_screen(h, "Node Address (ALL wildcard allowed): 1:5/ALL.3")); });
+  keys({enter, esc, esc});  // the box accepted untouched keeps the address
+  node_table_menu();
+  EXPECT_EQ(tosser_cfg.nodecfgs[1].addr, (fido_addr{1, 5, ADDR_ALL, 3}));
 }
 
 // ---- Node Options -------------------------------------------------------------
