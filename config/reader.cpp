@@ -273,10 +273,13 @@ void read_line(std::string& piece, line_reader& lines) {
   }
   name[n] = '\0';
   const char* args = next_word(line);
-  for (const keyword& k : keywords)
-    if (std::strcmp(k.name, name) == 0) return apply_keyword(k, args, lines);
+  for (const keyword& k : keywords) {
+    if (std::strcmp(k.name, name) != 0) continue;
+    if (lines.continued()) note_tail(k.name, line);
+    return apply_keyword(k, args, lines);
+  }
   if (secret && lines.continued())
-    note_finding(finding_kind::unknown, "the text past the first 255 characters is read as an unknown keyword");
+    note_tail(nullptr, line);
   else if (secret)
     note_finding(finding_kind::unknown, "unknown keyword, %s: not quoted, as the line names a password's keyword",
                  shown_word(line).c_str());

@@ -69,6 +69,19 @@ bool may_hold_password(std::string_view line) {
 
 bool piece_may_hold_password() { return reading.secret; }
 
+void note_tail(const char* keyword, const char* text) {
+  if (!cfg_findings) return;
+  std::string what;
+  if (!keyword)
+    what = "an unknown keyword";
+  else if (reading.secret)
+    what = std::string("a ") + keyword + " line";
+  else
+    what = std::string(text, strnlen(text, 60));
+  note_finding(keyword ? finding_kind::changed : finding_kind::unknown, "the text past %zu characters is read as %s",
+               reading.pos, what.c_str());
+}
+
 std::string quoted(const char* text, std::size_t n) {
   if (reading.secret) return word_of_line(text);
   return "\"" + std::string(text, strnlen(text, std::min<std::size_t>(n, 60))) + "\"";

@@ -51,6 +51,11 @@ void note_piece(const std::string& line, std::size_t pos, const char* piece);
 bool may_hold_password(std::string_view line);
 // Whether the line the reader is on may hold a password.
 bool piece_may_hold_password();
+// The rest of a line longer than the reader takes, read as a line of its
+// own: what it is read as. keyword names the known keyword it begins with
+// (null for an unknown one); text is the piece from that keyword on, shown
+// unless the line may hold a password.
+void note_tail(const char* keyword, const char* text);
 // How a note shows up to 60 of the n characters at text, which points into
 // the reader's piece: in double quotes, or, on a line that may hold a
 // password, as "word N" of the line.

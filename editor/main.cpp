@@ -50,7 +50,7 @@ bool answer_option(const char* arg) {
         "Keys: arrows, Home, End and letters move; Enter chooses; Esc goes back;\n"
         "F1 shows help; Ins, Del, F5 and F6 add, delete, copy and paste table items.\n\n"
         "Every save keeps the previous text beside the file as NAME.BAK.\n\n"
-        "  --check [cfg_file]\n"
+        "  --check [cfg_file], cfg_file --check\n"
         "             list, line by line, what a save would not keep as written\n"
         "             (comments, unknown keywords, values the tosser reads\n"
         "             otherwise); exit 0 when a save keeps every setting, 1 when\n"
@@ -103,7 +103,9 @@ int check_only(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --check before the file (or alone) or right after it; further arguments are ignored.
   if (argc > 1 && std::strcmp(argv[1], "--check") == 0) return check_only(argc - 1, argv + 1);
+  if (argc > 2 && std::strcmp(argv[2], "--check") == 0) return check_only(2, argv);
   if (argc > 1 && answer_option(argv[1])) return 0;
   std::fprintf(stderr, "\nKelpmail Configuration  Version %s\n\n", program_version);
   reset_tosser_cfg();

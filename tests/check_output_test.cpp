@@ -128,4 +128,25 @@ TEST(CheckOutput, SpelledOutAddressesAreReadAsWritten) {
   EXPECT_EQ(run.out, "A save keeps every setting; it drops 0 comment lines and 0 blank lines.\n");
 }
 
+// The rest of a line past the reader's 255 characters is read as a line of
+// its own; what it sets is named (by keyword alone where the line may hold a
+// password), and where each piece begins.
+TEST(CheckOutput, TheTailOfALongLineIsNamedByWhatItSets) {
+  const std::string comment = ";" + std::string(254, 'x');
+  const check_run run = check_text(comment + "NOTIFY 5\n" +                                  // 1
+                                   comment + "PKTPWD 1:1/1 SECRET\n" +                       // 2
+                                   "LOGFILE X" + std::string(501, ' ') + "ARCSIZE 1\n");   // 3, a third piece
+  EXPECT_EQ(run.out.find("SECRET"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out,
+            "line 1: line of 263 characters: the reader takes 255 at a time, the rest as lines of their own\n"
+            "line 1: comment\n"
+            "line 1: the text past 255 characters is read as NOTIFY 5\n"
+            "line 2: line of 274 characters: the reader takes 255 at a time, the rest as lines of their own\n"
+            "line 2: comment\n"
+            "line 2: the text past 255 characters is read as a PKTPWD line\n"
+            "line 3: line of 519 characters: the reader takes 255 at a time, the rest as lines of their own\n"
+            "line 3: the text past 510 characters is read as ARCSIZE 1\n"
+            "A save would change or drop what 3 lines say; it also drops 2 comment lines and 1 blank lines.\n");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "tests/support/kelpset_e2e.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/terminal_session.h"
@@ -353,6 +354,31 @@ TEST(E2eCommandLine, ControlAndNodeDirectoriesFromTheEnvironment) {
     const session_end end = s.wait_exit();
     EXPECT_NE(end.stdout_text.find("Reading " + upper(r.path_read) + "\n"), std::string::npos) << end.stdout_text;
   }
+}
+
+// A path longer than the main menu's title row keeps its end, cut at a
+// directory's separator, so the file name stays in sight.
+TEST(E2eCommandLine, ALongPathShowsItsEndInTheTitle) {
+  scratch_dir dir;
+  const std::string sub = "directory-with-a-rather-long-name/and-another-one-below-it";
+  std::filesystem::create_directories(dir / sub);
+  const std::string cfg = dir / (sub + "/kelpmail.cfg");
+  ASSERT_GT(cfg.size(), 66u);
+  write_file(cfg, fixture);
+  terminal_session s(kelpset_options({cfg}));
+  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+  EXPECT_TRUE(s.screen_contains("...") && s.screen_contains("/AND-ANOTHER-ONE-BELOW-IT/KELPMAIL.CFG")) << s.screen_text();
+  EXPECT_FALSE(s.screen_contains(upper(dir.path()))) << s.screen_text();
+  leave_without_saving(s);
+
+  const struct {
+    std::string path, title;
+  } cases[] = {
+      {std::string(66, 'A'), std::string(66, 'A')},
+      {"C:\\" + std::string(60, 'B') + "\\CTRL\\KELPMAIL.CFG", "...\\CTRL\\KELPMAIL.CFG"},
+      {"C:\\" + std::string(70, 'N') + ".CFG", "..." + std::string(59, 'N') + ".CFG"},  // no separator in sight
+  };
+  for (const auto& c : cases) EXPECT_EQ(main_menu_title(c.path), c.title) << c.path;
 }
 
 // Up to 50 rows the screen has the terminal's rows; a taller terminal shows

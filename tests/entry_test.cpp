@@ -170,4 +170,20 @@ TEST(Entry, TheFileReadIsTheOneNamedAmongCaseVariants) {
   }
 }
 
+// --check is also taken right after the file name; what follows is ignored.
+TEST(Entry, CheckIsTakenAfterTheFileName) {
+  e2e::scratch_dir scratch;
+  const std::string cfg = scratch / "kelpmail.cfg";
+  std::ofstream(cfg) << "FOO\r\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{cfg, "--check"},
+                                               std::vector<std::string>{cfg, "--check", "--help"}}) {
+    run_result r = run(args, {"TERM=dumb"}, false);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "line 1: unknown keyword FOO\n"
+              "A save would change or drop what 1 line says; it also drops 0 comment lines and 0 blank lines.\n");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 }  // namespace
