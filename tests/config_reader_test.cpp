@@ -10,6 +10,7 @@
 
 #include "config/config.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/library_state.h"
 #include "config/config_internal.h"
 
 namespace {
@@ -21,7 +22,7 @@ class ReadCfg : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = scratch_ / "KELPMAIL.CFG";
-    reset_tosser_cfg();
+    reset_library_state();
   }
   void TearDown() override {
     reset_tosser_cfg();

@@ -17,6 +17,7 @@
 #include "config/config.h"
 #include "tests/support/config_compare.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/library_state.h"
 #include "config/config_internal.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -143,7 +144,7 @@ class WriteCfg : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = scratch_ / "KELPMAIL.CFG";
-    reset_tosser_cfg();
+    reset_library_state();
   }
   void TearDown() override {
     reset_tosser_cfg();

@@ -305,35 +305,21 @@ TEST_F(NodesMenu, AManyFlagsItemIsCutToTheItemWidth) {
 }
 
 // ---- the Areafix flag list ------------------------------------------------------
+// Ins, Del, F5 and F6 are tested with the echo lists' flags in flag_list_test.cpp.
 
-TEST_F(NodesMenu, FlagsAreInsertedBeforeTheBar) {
-  struct flag_case {
-    const char* name;
-    std::vector<std::uint16_t> moves;
-    std::vector<std::string> expected;
-  };
-  const flag_case cases[] = {
-      {"first", {home}, {"NEW", "A", "B", "C"}},
-      {"third", {home, down, down}, {"A", "B", "NEW", "C"}},
-      // Opens on the blank slot: position 5 is past three flags.
-      {"where the list opens", {}, {"A", "B", "C", "NEW"}},
-  };
+// The list opens at position 5, past three flags: on the blank slot.
+TEST_F(NodesMenu, AShortFlagListOpensOnTheBlankSlot) {
   set_nodes({"1:1/1"});
   std::strcpy(tosser_cfg.nodecfgs[0].password, "PW");
-  for (const flag_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    option_cursor = 0;
-    tosser_cfg.nodecfgs[0].flags = {{"A"}, {"B"}, {"C"}};
-    h.key(enter);
-    downs(5);
-    h.key(enter);
-    keys(c.moves);
-    h.key(ins);
-    enter_text("new");
-    keys({esc, esc, esc});
-    node_table_menu();
-    EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[0].flags), c.expected);
-  }
+  tosser_cfg.nodecfgs[0].flags = {{"A"}, {"B"}, {"C"}};
+  h.key(enter);
+  downs(5);
+  h.key(enter);
+  h.key(ins);
+  enter_text("new");
+  keys({esc, esc, esc});
+  node_table_menu();
+  EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[0].flags), (std::vector<std::string>{"A", "B", "C", "NEW"}));
 }
 
 TEST_F(NodesMenu, TheFlagListOpensOnTheSixthFlagAndEditsOrDeletesFlags) {
