@@ -65,6 +65,11 @@ constexpr std::uint16_t FIND_EXACT_THEN_WILD = 0;
 constexpr std::uint16_t FIND_EXACT = 1;
 constexpr std::uint16_t FIND_WILD = 2;
 
+// A record's place in its table as the file was read (the nth node, archive
+// program or echo list the reader made), so that a save can find the lines
+// that gave it; NOT_READ for a record made in the editor.
+constexpr std::uint32_t NOT_READ = 0xFFFFFFFF;
+
 // An Areafix flag: at most 4 characters and the NUL.
 struct areafix_flag {
   char text[5];
@@ -81,6 +86,7 @@ struct nodecfg {
   char password[26];    // Areafix password
   char pktpwd[9];       // packet password
   std::vector<areafix_flag> flags;
+  std::uint32_t origin = NOT_READ;
   std::size_t numflags() const { return flags.size(); }
 };
 
@@ -90,6 +96,7 @@ struct arcdef {
   char pack[81];
   char unpack[81];
   std::uint16_t offset;
+  std::uint32_t origin = NOT_READ;
 };
 
 struct echolist {
@@ -98,6 +105,7 @@ struct echolist {
   std::vector<areafix_flag> flags;
   fido_addr hub;        // zone 0 = none
   char password[72];
+  std::uint32_t origin = NOT_READ;
   std::size_t numflags() const { return flags.size(); }
 };
 
@@ -174,9 +182,24 @@ struct save_outcome {
   save_result result = save_result::ok;
   std::string reason;  // the system's text for a failure, such as "Permission denied"
   cfg_snapshot found;  // when changed: what the path names now, the change the user is asked about
+  bool written_in_full = false;  // saved as the writer's whole text, not as the file patched
+  std::string backup;            // where the previous text went
 };
 
-// Notes the writer's text of the settings as read, for settings_changed.
+// What a save writes: the file as read with only the changed settings'
+// lines rewritten, or the writer's whole text (in_full when the file was
+// not in the writer's form: its comments and order are then gone).
+struct save_text {
+  std::string text;
+  bool in_full = false;
+};
+save_text text_to_save();
+// How often a patched text did not read back as the settings held and the
+// writer's whole text was saved instead.
+extern unsigned long patch_fallbacks;
+
+// Notes the writer's text of the settings as read, for settings_changed
+// (read_cfg does, once the file is read).
 void remember_settings_as_read();
 // Whether a save would write anything other than the settings as read.
 bool settings_changed();

@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "config/config_internal.h"
 #include "config/reader_findings.h"
+#include "config/reader_trace.h"
 #include "config/reader_words.h"
 #include "platform/platform.h"
 #include "vuko/vuko.h"
@@ -38,12 +39,14 @@ bool line_reader::next(std::string& piece) {
       continued_ = false;
       piece.clear();  // an empty line is still a line
       note_piece(line_, 0, piece.data());
+      trace_piece(number_, 0, 0, piece.data());
       return true;
     }
   }
   continued_ = pos_ > 0;
   piece.assign(line_, pos_, MAX_LINE);
   note_piece(line_, pos_, piece.data());
+  trace_piece(number_, pos_, piece.size(), piece.data());
   pos_ += piece.size();
   return true;
 }
@@ -220,6 +223,8 @@ void apply_keyword(const keyword& k, const char* args, line_reader& lines) {
     if (k.kind == kw::noswap || k.kind == kw::misc_bit || k.kind == kw::fast_open)
       note_dropped_parts(k.name, k.kind, args);
   }
+  if (takes_one_value(k.kind) || k.kind == kw::noswap || k.kind == kw::misc_bit || k.kind == kw::fast_open)
+    trace_role(piece_role::setting, k.name);
   switch (k.kind) {
     case kw::notify: read_notify(args); break;
     case kw::log: read_log(args); break;
@@ -237,7 +242,7 @@ void apply_keyword(const keyword& k, const char* args, line_reader& lines) {
     case kw::usepacker: read_usepacker(args); break;
     case kw::pktpwd: read_pktpwd(args); break;
     case kw::pkttype: read_pkttype(args); break;
-    case kw::node_attr: read_node_attr(args, k.bit); break;
+    case kw::node_attr: read_node_attr(k.name, args, k.bit); break;
     case kw::route_to: read_route_to(args); break;
     case kw::areafix: read_areafix(args); break;
     case kw::echolist: read_echolist(args); break;
@@ -313,6 +318,7 @@ void read_cfg() {
   snapshot_file_read(fd);
   read_cfg_stream(in);
   std::fclose(in);
+  remember_settings_as_read();
   std::printf("\n");
   std::fflush(stdout);
 }

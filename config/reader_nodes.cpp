@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "config/config_internal.h"
 #include "config/reader_findings.h"
+#include "config/reader_trace.h"
 #include "config/reader_words.h"
 
 namespace {
@@ -73,7 +74,11 @@ std::size_t find_exact(const fido_addr& addr) {
   return reading_index ? reading_index->find(addr) : find_nodecfg(addr, FIND_EXACT);
 }
 
-nodecfg& node_at(const char* word) { return tosser_cfg.nodecfgs[add_nodecfg(read_addr(word))]; }
+nodecfg& node_at(const char* word) {
+  const std::size_t index = add_nodecfg(read_addr(word));
+  trace_node_word(index, word);
+  return tosser_cfg.nodecfgs[index];
+}
 
 }  // namespace
 
@@ -97,6 +102,7 @@ std::size_t add_nodecfg(const fido_addr& addr) {
     check_alloc();
     nodes.emplace_back();  // all zeros: first archive program, type 2+, no bits
     nodes.back().addr = addr;
+    nodes.back().origin = static_cast<std::uint32_t>(index);
     if (reading_index) reading_index->add(addr, index);
   } catch (const std::bad_alloc&) {
     allocation_failed("\nError allocating memory for nodecfg #%u.\n", static_cast<unsigned>(nodes.size() + 1));
@@ -139,6 +145,8 @@ void read_usepacker(const char* args) {
     }
   }
   if (cfg_findings) note_packer_name(name, arctype);
+  trace_role(piece_role::node_list, "USEPACKER");
+  trace_head(name, arctype);
   for (; *p != '\0'; p = next_word(p)) {
     nodecfg& node = node_at(p);
     note_node_repeated("USEPACKER", node);
@@ -149,6 +157,7 @@ void read_usepacker(const char* args) {
 void read_pktpwd(const char* args) {
   if (*args == '\0') return note_finding(finding_kind::ignored, "PKTPWD without an address is ignored");
   nodecfg& node = node_at(args);
+  trace_role(piece_role::pktpwd, "PKTPWD", static_cast<std::uint32_t>(&node - tosser_cfg.nodecfgs.data()));
   note_node_repeated("PKTPWD", node);
   // The password is the next 8 characters, blanks included.
   const char* pwd = next_word(args);
@@ -168,6 +177,8 @@ void read_pkttype(const char* args) {
   int type = type_is("2+") ? PKT_TYPE_2PLUS : type_is("2.2") ? PKT_TYPE_2_2 : type_is("2") ? PKT_TYPE_2 : -1;
   if (type < 0)
     note_finding(finding_kind::ignored, "packet type %s is unknown: the nodes keep theirs", quoted_word(args).c_str());
+  trace_role(piece_role::node_list, "PKTTYPE");
+  trace_head(args, type < 0 ? UNKNOWN_TYPE : static_cast<std::uint16_t>(type));
   for (const char* p = next_word(args); *p != '\0'; p = next_word(p)) {
     nodecfg& node = node_at(p);
     if (type < 0) continue;
@@ -176,14 +187,18 @@ void read_pkttype(const char* args) {
   }
 }
 
-void read_node_attr(const char* args, unsigned bit) {
-  if (*args == '\0') note_finding(finding_kind::ignored, "a mail status without an address is ignored");
+void read_node_attr(const char* keyword, const char* args, unsigned bit) {
+  if (*args == '\0') return note_finding(finding_kind::ignored, "a mail status without an address is ignored");
+  trace_role(piece_role::node_list, keyword);
   for (const char* p = args; *p != '\0'; p = next_word(p)) node_at(p).attr |= static_cast<std::uint16_t>(bit);
 }
 
 void read_route_to(const char* args) {
   if (*next_word(args) == '\0') return note_finding(finding_kind::ignored, "ROUTE_TO without a node is ignored");
   const fido_addr route = read_addr(args);
+  trace_role(piece_role::node_list, "ROUTE_TO");
+  trace_head(args, 0);
+  trace_route(route);
   for (const char* p = next_word(args); *p != '\0'; p = next_word(p)) {
     nodecfg& node = node_at(p);
     note_node_repeated("ROUTE_TO", node);
@@ -195,6 +210,9 @@ void read_areafix(const char* args) {
   if (*args == '\0') return note_finding(finding_kind::ignored, "AREAFIX without an address is ignored");
   const std::size_t index = add_nodecfg(read_addr(args));
   nodecfg& node = tosser_cfg.nodecfgs[index];
+  trace_role(piece_role::areafix, "AREAFIX", static_cast<std::uint32_t>(index));
+  trace_node_word(index, args);
+  trace_head(*next_word(args) ? next_word(args) : args, 0);
   // A node's AREAFIX line replaces its password and flags whole.
   note_node_repeated("AREAFIX", node);
   std::vector<areafix_flag>().swap(node.flags);

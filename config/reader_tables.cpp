@@ -1,11 +1,13 @@
 // Archive programs (PACKER blocks) and additional echo lists (ECHOLIST lines)
 // while the file is read, and the Areafix flags both kinds of record hold.
+#include <cstddef>
 #include <cstring>
 #include <new>
 
 #include "config/config.h"
 #include "config/config_internal.h"
 #include "config/reader_findings.h"
+#include "config/reader_trace.h"
 #include "config/reader_words.h"
 #include "vuko/vuko.h"
 
@@ -16,10 +18,15 @@ void add_flag(std::vector<areafix_flag>& flags, const char* word, const char* me
         note_finding(finding_kind::merged, "flag %s adds nothing: a flag before it is held", shown_word(word).c_str());
       else
         note_finding(finding_kind::merged, "flag %s adds nothing: flag %s is held", shown_word(word).c_str(), f.text);
+      trace_flag_not_as_written();
       return;
     }
   }
   note_cut("flag", word, 4);
+  if (word_length(word) > 4)
+    trace_flag_not_as_written();
+  else
+    trace_flag(word);
   try {
     check_alloc();
     flags.emplace_back();
@@ -72,6 +79,9 @@ void note_end_line(const char* piece) {
 
 }  // namespace
 
+// A record's size as the tosser has it: without the editor's note of its place in the file.
+constexpr std::size_t arcdef_size = offsetof(arcdef, origin);
+
 void read_packer(const char* args, line_reader& lines) {
   auto& arcs = tosser_cfg.arcdefs;
   try {
@@ -81,9 +91,11 @@ void read_packer(const char* args, line_reader& lines) {
     unsigned count = static_cast<unsigned>(arcs.size() + 1);
     // The size as the tosser computes it, in 16 bits.
     allocation_failed("\nError allocating %u bytes of memory for arcdef #%u.\n",
-                      static_cast<std::uint16_t>(count * sizeof(arcdef)), count);
+                      static_cast<std::uint16_t>(count * arcdef_size), count);
   }
   arcdef& arc = arcs.back();
+  arc.origin = static_cast<std::uint32_t>(arcs.size() - 1);
+  trace_role(piece_role::packer_head, "PACKER", arc.origin);
   copy_word(arc.name, args, 25);
   note_cut("archive program name", args, 25);
   const char* p = next_word(args);
@@ -99,12 +111,19 @@ void read_packer(const char* args, line_reader& lines) {
   while (lines.next(piece)) {
     const char* line = piece.c_str();
     if (same_text_n(line, "END", 3)) {
+      trace_role(piece_role::packer_end, "PACKER", arc.origin);
       if (cfg_findings) note_end_line(line);
       break;
     }
     line = skip_blanks(line);
-    if (!read_command(line, "PACK ", arc.pack) && !read_command(line, "UNPACK ", arc.unpack) && cfg_findings)
-      note_block_line(line);
+    if (read_command(line, "PACK ", arc.pack))
+      trace_role(piece_role::packer_pack, "PACKER", arc.origin);
+    else if (read_command(line, "UNPACK ", arc.unpack))
+      trace_role(piece_role::packer_unpack, "PACKER", arc.origin);
+    else {
+      trace_role(piece_role::packer_other, "PACKER", arc.origin);
+      if (cfg_findings) note_block_line(line);
+    }
   }
 }
 
@@ -118,6 +137,8 @@ void read_echolist(const char* args) {
   }
   echolist& list = lists.back();
   const unsigned number = static_cast<unsigned>(lists.size());
+  list.origin = number - 1;
+  trace_role(piece_role::echolist, "ECHOLIST", list.origin);
 
   const char* p = args;
   const bool forward = same_text_n(p, "FORWARD ", 8);
@@ -138,7 +159,8 @@ void read_echolist(const char* args) {
   }
   if (!forward) list.misc |= NOFWD;
 
-  if (*p == '\0') return;
+  if (*p == '\0') return trace_flag_not_as_written();  // no path to put flags after
+  trace_head(p, 0);
   copy_word(list.path, p, 128);
   note_cut("echo list path", p, 128);
   for (p = next_word(p); *p != '\0'; p = next_word(p))

@@ -68,7 +68,7 @@ void read_echolist(const char* args);
 void read_usepacker(const char* args);
 void read_pktpwd(const char* args);
 void read_pkttype(const char* args);
-void read_node_attr(const char* args, unsigned bit);
+void read_node_attr(const char* keyword, const char* args, unsigned bit);
 void read_route_to(const char* args);
 void read_areafix(const char* args);
 

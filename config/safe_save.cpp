@@ -8,6 +8,13 @@
 // so no program that honours the locks changes it under us. A symbolic link
 // keeps pointing at the file it names; that file is the one replaced.
 //
+// A file with a second name (a hard link), or one whose owner or group the
+// user saving could not give a new file, is written in place instead, so
+// that every name sees the change and owner, group, mode, ACLs and extended
+// attributes stay: after the backup is safely on disk, under the exclusive
+// lock, the space is reserved first and the old length cut off only after
+// the whole new text is written.
+//
 // Before the new text goes in, the old text is kept beside it as NAME.BAK,
 // by the same route. And in the instant before the renames, the file the
 // path names is compared with what was read at start, which and what it is,
@@ -20,6 +27,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <cstring>
 #include <cstdlib>
 #include <string>
@@ -218,7 +226,7 @@ std::string backup_path_of(const std::string& path) {
 }
 
 // A failure and the system's reason for it, taken from errno at once.
-save_outcome failed(save_result result) { return {result, std::strerror(errno), {}}; }
+save_outcome failed(save_result result) { return {result, std::strerror(errno), {}, false, {}}; }
 
 // Opening failures: a directory we may not create files in is a file that
 // cannot be opened; a disk out of space or failing is a failed write.
@@ -287,6 +295,58 @@ void forget_file_size_signal() {
   sigtimedwait(&only, nullptr, &none);
 }
 
+bool in_my_groups(gid_t gid) {
+  if (gid == getegid()) return true;
+  const int count = getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int got = getgroups(count, groups.data());
+  for (int i = 0; i < got; ++i)
+    if (groups[static_cast<std::size_t>(i)] == gid) return true;
+  return false;
+}
+
+// Whether replacing the file by a new one would part it from a name or
+// from its owner or group.
+bool must_write_in_place(const struct stat& old) {
+  if (old.st_nlink > 1) return true;
+  if (geteuid() == 0) return false;
+  return old.st_uid != geteuid() || !in_my_groups(old.st_gid);
+}
+
+bool write_all_at_start(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The new text over the old in the same file. Space is reserved first, so a
+// full disk refuses the save before a byte changes; the old length is cut
+// off only once the whole text is written and on the disk.
+save_outcome write_in_place(int fd, const std::string& text, off_t old_size, const std::string& backup_path) {
+  if (static_cast<off_t>(text.size()) > old_size) {
+    const int e = posix_fallocate(fd, 0, static_cast<off_t>(text.size()));
+    if (e != 0 && e != EOPNOTSUPP && e != EINVAL) {
+      errno = e;
+      return failed(save_result::write_failed);
+    }
+  }
+  if (!write_all_at_start(fd, text) || fsync(fd) != 0) {
+    save_outcome r = failed(save_result::write_failed);
+    r.reason += "; the previous text is in " + backup_path;
+    return r;
+  }
+  if (ftruncate(fd, static_cast<off_t>(text.size())) != 0 || fsync(fd) != 0) return failed(save_result::write_failed);
+  return {};
+}
+
 save_outcome save_held(const char* cfg_path, const std::string& text, const cfg_snapshot* expected) {
   std::string path = plat::resolve_path(cfg_path);
   if (!follow_links(path)) return failed(save_result::open_failed);
@@ -299,7 +359,7 @@ save_outcome save_held(const char* cfg_path, const std::string& text, const cfg_
     // Root may write anything; anyone else who may write the file and is
     // refused meets another program's lock.
     if (errno == EACCES && ::access(path.c_str(), W_OK) == 0)
-      return {save_result::open_failed, "The file is in use by another program", {}};
+      return {save_result::open_failed, "The file is in use by another program", {}, false, {}};
     return failed(save_result::open_failed);
   }
   if (had_file && fstat(old_file.get(), &old) != 0) return failed(save_result::open_failed);
@@ -307,26 +367,39 @@ save_outcome save_held(const char* cfg_path, const std::string& text, const cfg_
   if (had_file && !read_all(old_file.get(), old_text)) return failed(save_result::open_failed);
 
   const std::string dir = directory_of(path);
-  temp_file temp(dir + "/." + name_of(path) + ".XXXXXX");
-  if (save_outcome r = prepare(temp, text, old_file.get(), had_file ? &old : nullptr); r.result != save_result::ok)
-    return r;
+  const bool in_place = had_file && must_write_in_place(old);
+  std::optional<temp_file> temp;
+  if (!in_place) {
+    temp.emplace(dir + "/." + name_of(path) + ".XXXXXX");
+    if (save_outcome r = prepare(*temp, text, old_file.get(), had_file ? &old : nullptr); r.result != save_result::ok)
+      return r;
+  }
   const std::string backup_path = backup_path_of(path);
   temp_file backup(dir + "/." + name_of(backup_path) + ".XXXXXX");
   if (had_file) {
     if (save_outcome r = prepare(backup, old_text, old_file.get(), &old); r.result != save_result::ok) return r;
   }
 
-  if (expected && !as_expected(path, old_file.get(), *expected)) return {save_result::changed, {}, snapshot_of(path)};
+  if (expected && !as_expected(path, old_file.get(), *expected)) return {save_result::changed, {}, snapshot_of(path), false, {}};
 
   if (had_file) {
     if (::rename(backup.path().c_str(), backup_path.c_str()) != 0) return failed(save_result::write_failed);
     backup.keep();
   }
-  if (::rename(temp.path().c_str(), path.c_str()) != 0) return failed(save_result::write_failed);
-  temp.keep();
+  save_outcome done;
+  if (had_file) done.backup = backup_path;
+  if (in_place) {
+    // The backup must last a crash before the file itself changes.
+    if (!sync_directory(dir)) return failed(save_result::write_failed);
+    save_outcome r = write_in_place(old_file.get(), text, old.st_size, backup_path);
+    if (r.result != save_result::ok) return r;
+    return done;
+  }
+  if (::rename(temp->path().c_str(), path.c_str()) != 0) return failed(save_result::write_failed);
+  temp->keep();
   // The new names are in place; they last a crash only once the directory is on disk.
   if (!sync_directory(dir)) return failed(save_result::write_failed);
-  return {};
+  return done;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "config/config.h"
 #include "config/config_internal.h"
+#include "config/patch.h"
+#include "config/settings_compare.h"
 #include "platform/platform.h"
 #include "vuko/vuko.h"
 
@@ -20,8 +22,26 @@ void remember_settings_as_read() { settings_as_read = cfg_text(); }
 
 bool settings_changed() { return cfg_text() != settings_as_read; }
 
+unsigned long patch_fallbacks = 0;
+
+save_text text_to_save() {
+  // A file in the writer's form stays in it; one whose text is not known
+  // can only be written whole.
+  if (cfg_as_read.known && cfg_as_read.bytes == settings_as_read) return {cfg_text(), false};
+  if (!cfg_as_read.known) return {cfg_text(), !cfg_as_read.absent};
+  std::string patched = patched_cfg_text(cfg_as_read.bytes, tosser_cfg);
+  // The patched text must read back as the settings held, or the writer's
+  // text, whose reading back is proven, goes in instead.
+  if (settings_differences(tosser_cfg, settings_of_text(patched)).empty()) return {std::move(patched), false};
+  ++patch_fallbacks;
+  return {cfg_text(), true};
+}
+
 save_outcome save_cfg(const cfg_snapshot* expected) {
-  return save_file_safely(tosser_cfg.cfg_file.c_str(), cfg_text(), expected);
+  save_text text = text_to_save();
+  save_outcome outcome = save_file_safely(tosser_cfg.cfg_file.c_str(), text.text, expected);
+  outcome.written_in_full = text.in_full;
+  return outcome;
 }
 
 void report_save_failure(const save_outcome& outcome) {

@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "config/config_internal.h"
+#include "config/writer_lines.h"
 
 namespace {
 
@@ -72,48 +73,62 @@ class address_line {
 // item back as it was.
 std::uint32_t log_mask_as_written(std::uint32_t mask) { return mask == LOG_ALL ? mask : mask & 0x7FFFFFFFu; }
 
-void add_settings(std::string& out) {
-  const tosser_config& c = tosser_cfg;
-  if (c.swap == 0) out += "NOSWAP\r\n";
-  if (c.notify != 0) add(out, "NOTIFY %u\r\n", unsigned{c.notify});
-  static constexpr struct {
-    std::uint32_t bit;
-    const char* line;
-  } misc_lines[] = {
-      {SECURE_ECHOMAIL, "SECURE_ECHOMAIL\r\n"}, {STORE_SEENBY, "STORE_SEENBY\r\n"},
-      {STORE_PATH, "STORE_PATH\r\n"},           {STORE_KLUDGE, "STORE_KLUDGE\r\n"},
-      {FUZZY_ZONE, "FUZZY_ZONE\r\n"},           {FLO_MAILER, "FLO_MAILER\r\n"},
-      {ELIST_ONLY, "ELIST_ONLY\r\n"},           {CHECKMEM, "CHECKMEM\r\n"},
-  };
-  for (const auto& m : misc_lines)
-    if (c.misc & m.bit) out += m.line;
-  if (c.areafile[0]) add(out, "AREAFILE %s\r\n", c.areafile);
-  if (c.logfile[0]) add(out, "LOGFILE %s\r\n", c.logfile);
-  const std::uint32_t mask = log_mask_as_written(c.log_mask);
-  if (mask == LOG_ALL)
-    out += "LOG ALL\r\n";
-  else if (mask == LOG_NONE)
-    out += "LOG NONE\r\n";
-  else if (mask != LOG_DEFAULT)
-    add(out, "LOG %08lX\r\n", static_cast<unsigned long>(mask));
-  if (c.inbound[0]) add(out, "INBOUND %s\r\n", c.inbound);
-  if (c.secure_inbound[0]) add(out, "SECURE_INBOUND %s\r\n", c.secure_inbound);
-  if (c.outbound[0]) add(out, "OUTBOUND %s\r\n", c.outbound);
-  if (c.arcsize != 256000) add(out, "ARCSIZE %lu\r\n", static_cast<unsigned long>(c.arcsize));
-  if (c.pktsize != 256000) add(out, "PKTSIZE %lu\r\n", static_cast<unsigned long>(c.pktsize));
+std::string flag_line(bool set, const char* keyword) { return set ? keyword : ""; }
+
+template <std::size_t N>
+std::string text_line(const char* keyword, const char (&value)[N]) {
+  return value[0] ? std::string(keyword) + ' ' + value : std::string();
 }
 
-void add_group_lines(std::string& out) {
-  static constexpr struct {
-    std::uint16_t bit;
-    const char* keyword;
-  } groups[] = {
-      {ATTR_SEND_NOTIFY, "SEND_NOTIFY"}, {ATTR_HOLD, "HOLD"},       {ATTR_DIRECT, "DIRECT"},
-      {ATTR_CRASH, "CRASH"},             {ATTR_PASSIVE, "PASSIVE"},
-  };
-  for (const auto& g : groups) {
+std::string log_line(const tosser_config& c) {
+  const std::uint32_t mask = log_mask_as_written(c.log_mask);
+  if (mask == LOG_ALL) return "LOG ALL";
+  if (mask == LOG_NONE) return "LOG NONE";
+  if (mask == LOG_DEFAULT) return {};
+  std::string line;
+  add(line, "LOG %08lX", static_cast<unsigned long>(mask));
+  return line;
+}
+
+std::string size_line(const char* keyword, std::uint32_t size) {
+  return size == 256000 ? std::string() : std::string(keyword) + ' ' + std::to_string(size);
+}
+
+// The settings of one line each, in the writer's order.
+constexpr setting_writer setting_writers[] = {
+    {"NOSWAP", [](const tosser_config& c) { return flag_line(c.swap == 0, "NOSWAP"); }},
+    {"NOTIFY", [](const tosser_config& c) { return c.notify ? "NOTIFY " + std::to_string(c.notify) : std::string(); }},
+    {"SECURE_ECHOMAIL", [](const tosser_config& c) { return flag_line(c.misc & SECURE_ECHOMAIL, "SECURE_ECHOMAIL"); }},
+    {"STORE_SEENBY", [](const tosser_config& c) { return flag_line(c.misc & STORE_SEENBY, "STORE_SEENBY"); }},
+    {"STORE_PATH", [](const tosser_config& c) { return flag_line(c.misc & STORE_PATH, "STORE_PATH"); }},
+    {"STORE_KLUDGE", [](const tosser_config& c) { return flag_line(c.misc & STORE_KLUDGE, "STORE_KLUDGE"); }},
+    {"FUZZY_ZONE", [](const tosser_config& c) { return flag_line(c.misc & FUZZY_ZONE, "FUZZY_ZONE"); }},
+    {"FLO_MAILER", [](const tosser_config& c) { return flag_line(c.misc & FLO_MAILER, "FLO_MAILER"); }},
+    {"ELIST_ONLY", [](const tosser_config& c) { return flag_line(c.misc & ELIST_ONLY, "ELIST_ONLY"); }},
+    {"CHECKMEM", [](const tosser_config& c) { return flag_line(c.misc & CHECKMEM, "CHECKMEM"); }},
+    {"AREAFILE", [](const tosser_config& c) { return text_line("AREAFILE", c.areafile); }},
+    {"LOGFILE", [](const tosser_config& c) { return text_line("LOGFILE", c.logfile); }},
+    {"LOG", log_line},
+    {"INBOUND", [](const tosser_config& c) { return text_line("INBOUND", c.inbound); }},
+    {"SECURE_INBOUND", [](const tosser_config& c) { return text_line("SECURE_INBOUND", c.secure_inbound); }},
+    {"OUTBOUND", [](const tosser_config& c) { return text_line("OUTBOUND", c.outbound); }},
+    {"ARCSIZE", [](const tosser_config& c) { return size_line("ARCSIZE", c.arcsize); }},
+    {"PKTSIZE", [](const tosser_config& c) { return size_line("PKTSIZE", c.pktsize); }},
+};
+
+void add_settings(std::string& out, const tosser_config& c) {
+  for (const setting_writer& w : setting_writers) {
+    const std::string line = w.line(c);
+    if (line.empty()) continue;
+    out += line;
+    out += "\r\n";
+  }
+}
+
+void add_group_lines(std::string& out, const tosser_config& c) {
+  for (const auto& g : mail_status_groups) {
     address_line line(out, g.keyword);
-    for (const nodecfg& n : tosser_cfg.nodecfgs)
+    for (const nodecfg& n : c.nodecfgs)
       if (n.attr & g.bit) line.add(n.addr);
   }
 }
@@ -129,23 +144,27 @@ void add_words(std::string& out, std::initializer_list<const char*> words) {
   }
 }
 
-void add_packet_lines(std::string& out) {
-  for (const nodecfg& n : tosser_cfg.nodecfgs) {
+void add_packet_lines(std::string& out, const tosser_config& c) {
+  for (const nodecfg& n : c.nodecfgs) {
     if (!n.pktpwd[0]) continue;
     add_words(out, {"PKTPWD", written_addr(n.addr), n.pktpwd});
     out += "\r\n";
   }
-  for (const nodecfg& n : tosser_cfg.nodecfgs) {
+  for (const nodecfg& n : c.nodecfgs) {
     if (n.pkttype == 0) continue;
-    add_words(out, {"PKTTYPE", n.pkttype == 1 ? "2.2" : "2", written_addr(n.addr)});
+    add_words(out, {"PKTTYPE", packet_type_word(n.pkttype), written_addr(n.addr)});
     out += "\r\n";
   }
 }
 
-void add_packers(std::string& out) {
-  for (const arcdef& a : tosser_cfg.arcdefs)
-    add(out, "PACKER %s %u %s\r\n  PACK %s\r\n  UNPACK %s\r\nEND\r\n", a.name, unsigned{a.offset}, a.hexid, a.pack,
-        a.unpack);
+void add_packers(std::string& out, const tosser_config& c) {
+  for (const arcdef& a : c.arcdefs) {
+    for (const std::string& line : {packer_head_line(a), pack_line(a), unpack_line(a)}) {
+      out += line;
+      out += "\r\n";
+    }
+    out += "END\r\n";
+  }
 }
 
 // Whether some line other than USEPACKER names the node.
@@ -160,11 +179,11 @@ bool named_elsewhere(const nodecfg& n) {
 // no program at all, a node other lines keep comes back naming none anyway.)
 // Nodes are bucketed first so the cost stays linear however many programs
 // there are.
-void add_usepacker_lines(std::string& out) {
-  const std::size_t programs = tosser_cfg.arcdefs.size();
+void add_usepacker_lines(std::string& out, const tosser_config& c) {
+  const std::size_t programs = c.arcdefs.size();
   std::vector<std::vector<const nodecfg*>> users(programs);
   std::vector<const nodecfg*> none;
-  for (const nodecfg& n : tosser_cfg.nodecfgs) {
+  for (const nodecfg& n : c.nodecfgs) {
     if (n.arctype < programs)
       users[n.arctype].push_back(&n);
     else if (n.arctype == ARCTYPE_NONE || programs > 0 || !named_elsewhere(n))
@@ -172,12 +191,10 @@ void add_usepacker_lines(std::string& out) {
   }
   auto write = [&](const char* name, const std::vector<const nodecfg*>& nodes) {
     if (nodes.empty()) return;
-    std::string head;
-    add(head, "%-10s %s", "USEPACKER", name);
-    address_line line(out, head);
+    address_line line(out, usepacker_head(name));
     for (const nodecfg* n : nodes) line.add(n->addr);
   };
-  for (std::size_t i = 0; i < programs; ++i) write(tosser_cfg.arcdefs[i].name, users[i]);
+  for (std::size_t i = 0; i < programs; ++i) write(c.arcdefs[i].name, users[i]);
   write("NONE", none);
 }
 
@@ -208,8 +225,8 @@ void add_echolist_line(std::string& out, const echolist& e) {
   add_keyword_line(out, "ECHOLIST", rest);
 }
 
-void add_echolists(std::string& out) {
-  for (const echolist& e : tosser_cfg.echolists) add_echolist_line(out, e);
+void add_echolists(std::string& out, const tosser_config& c) {
+  for (const echolist& e : c.echolists) add_echolist_line(out, e);
 }
 
 void add_areafix_line(std::string& out, const nodecfg& n) {
@@ -219,8 +236,8 @@ void add_areafix_line(std::string& out, const nodecfg& n) {
   add_keyword_line(out, "AREAFIX", rest);
 }
 
-void add_areafix_lines(std::string& out) {
-  for (const nodecfg& n : tosser_cfg.nodecfgs)
+void add_areafix_lines(std::string& out, const tosser_config& c) {
+  for (const nodecfg& n : c.nodecfgs)
     if (n.password[0]) add_areafix_line(out, n);
 }
 
@@ -229,11 +246,11 @@ std::uint64_t route_key(const fido_addr& a) {
 }
 
 // One line per distinct route, in the order the routes first occur.
-void add_route_lines(std::string& out) {
+void add_route_lines(std::string& out, const tosser_config& c) {
   std::unordered_map<std::uint64_t, std::size_t> route_slot;
   std::vector<fido_addr> routes;
   std::vector<std::vector<const nodecfg*>> routed;
-  for (const nodecfg& n : tosser_cfg.nodecfgs) {
+  for (const nodecfg& n : c.nodecfgs) {
     if (n.route.zone == 0) continue;
     auto [it, fresh] = route_slot.emplace(route_key(n.route), routes.size());
     if (fresh) {
@@ -243,9 +260,7 @@ void add_route_lines(std::string& out) {
     routed[it->second].push_back(&n);
   }
   for (std::size_t r = 0; r < routes.size(); ++r) {
-    std::string head;
-    add(head, "%-10s %s", "ROUTE_TO", written_addr(routes[r]));
-    address_line line(out, head);
+    address_line line(out, route_head(routes[r]));
     for (const nodecfg* n : routed[r]) line.add(n->addr);
   }
 }
@@ -267,16 +282,77 @@ std::string areafix_line(const nodecfg& node) {
   return line;
 }
 
-std::string cfg_text() {
+std::string cfg_text(const tosser_config& c) {
   std::string out;
-  out.reserve(256 + tosser_cfg.nodecfgs.size() * 160);
-  add_settings(out);
-  add_group_lines(out);
-  add_packet_lines(out);
-  add_packers(out);
-  add_usepacker_lines(out);
-  add_echolists(out);
-  add_areafix_lines(out);
-  add_route_lines(out);
+  out.reserve(256 + c.nodecfgs.size() * 160);
+  add_settings(out, c);
+  add_group_lines(out, c);
+  add_packet_lines(out, c);
+  add_packers(out, c);
+  add_usepacker_lines(out, c);
+  add_echolists(out, c);
+  add_areafix_lines(out, c);
+  add_route_lines(out, c);
   return out;
+}
+
+std::string cfg_text() { return cfg_text(tosser_cfg); }
+
+std::span<const setting_writer> setting_lines() { return setting_writers; }
+
+int writer_rank(const char* keyword) {
+  // The settings of one line, then the lines of the tables, in the order written.
+  static constexpr const char* tables[] = {"SEND_NOTIFY", "HOLD",     "DIRECT",   "CRASH",   "PASSIVE", "PKTPWD",
+                                           "PKTTYPE",     "PACKER",   "USEPACKER", "ECHOLIST", "AREAFIX", "ROUTE_TO"};
+  int rank = 0;
+  for (const setting_writer& w : setting_writers) {
+    if (std::strcmp(w.keyword, keyword) == 0) return rank;
+    ++rank;
+  }
+  for (const char* t : tables) {
+    if (std::strcmp(t, keyword) == 0) return rank;
+    ++rank;
+  }
+  return -1;
+}
+
+const char* packet_type_word(std::uint16_t type) { return type == PKT_TYPE_2_2 ? "2.2" : "2"; }
+
+std::uint16_t packet_type_as_read_back(std::uint16_t type) {
+  return type == PKT_TYPE_2PLUS ? PKT_TYPE_2PLUS : type == PKT_TYPE_2_2 ? PKT_TYPE_2_2 : PKT_TYPE_2;
+}
+
+std::string pktpwd_line(const nodecfg& n) {
+  if (!n.pktpwd[0]) return {};
+  std::string line;
+  add_words(line, {"PKTPWD", written_addr(n.addr), n.pktpwd});
+  return line;
+}
+
+std::string pkttype_line(const nodecfg& n) {
+  if (n.pkttype == PKT_TYPE_2PLUS) return {};
+  std::string line;
+  add_words(line, {"PKTTYPE", packet_type_word(n.pkttype), written_addr(n.addr)});
+  return line;
+}
+
+std::string packer_head_line(const arcdef& a) {
+  std::string line;
+  add(line, "PACKER %s %u %s", a.name, unsigned{a.offset}, a.hexid);
+  return line;
+}
+
+std::string pack_line(const arcdef& a) { return std::string("  PACK ") + a.pack; }
+std::string unpack_line(const arcdef& a) { return std::string("  UNPACK ") + a.unpack; }
+
+std::string usepacker_head(const char* name) {
+  std::string head;
+  add(head, "%-10s %s", "USEPACKER", name);
+  return head;
+}
+
+std::string route_head(const fido_addr& route) {
+  std::string head;
+  add(head, "%-10s %s", "ROUTE_TO", written_addr(route));
+  return head;
 }

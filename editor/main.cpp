@@ -119,6 +119,5 @@ int main(int argc, char** argv) {
   if (!find_cfg_file(path, tosser_cfg.cfg_file)) plat::exit_program(1);
   tosser_cfg.cfg_path = upper_case(path);
   read_cfg();
-  remember_settings_as_read();
   run_editor();
 }

@@ -112,6 +112,25 @@ void remove_record(const table_description<T>& table, std::size_t k) {
   if (table.removed) table.removed(k);
 }
 
+// A pasted record takes the copy's settings but stays the record the file
+// gave, so a save rewrites its lines where they are.
+template <class T>
+class keep_file_place {
+ public:
+  explicit keep_file_place(T& record) : record_(record) {
+    if constexpr (requires { record.origin; }) origin_ = record.origin;
+  }
+  ~keep_file_place() {
+    if constexpr (requires { record_.origin; }) record_.origin = origin_;
+  }
+  keep_file_place(const keep_file_place&) = delete;
+  keep_file_place& operator=(const keep_file_place&) = delete;
+
+ private:
+  T& record_;
+  std::uint32_t origin_ = 0;
+};
+
 // F6: record k becomes a copy of the clipboard, with flags of its own,
 // unless the table refuses it (the answer says why); before anything was
 // copied F6 does nothing.
@@ -124,10 +143,12 @@ std::string paste_record(const table_description<T>& table, std::size_t k) {
   }
   try {
     check_editor_alloc();
+    T& record = table.records[k];
+    keep_file_place kept(record);
     if (table.paste)
-      table.paste(table.records[k], copy);
+      table.paste(record, copy);
     else
-      table.records[k] = copy;
+      record = copy;
   } catch (const std::bad_alloc&) {
     memory_allocation_error();
   }

@@ -24,7 +24,7 @@ ensure_packages() {
 
 # What building and running kelpset needs; the tests add GoogleTest, Google
 # Benchmark, libvterm, and tmux and GNU screen to run kelpset inside.
-build_packages=(g++ cmake make pkg-config libncurses-dev)
+build_packages=(g++ cmake make pkg-config libncurses-dev libdtl-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux screen)
 
 configure_and_build() {  # build-dir [cmake options...] [-- build targets...]

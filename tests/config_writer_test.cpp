@@ -164,12 +164,14 @@ class WriteCfg : public ::testing::Test {
   std::string path_;
 };
 
-TEST_F(WriteCfg, RecordAsAfterReadingAnEmptyFileWritesAnEmptyFile) {
+// The writer's text of the start state is empty; a save keeps the comment.
+TEST_F(WriteCfg, RecordAsAfterReadingAnEmptyFileHasAnEmptyText) {
   std::ofstream(path_) << "; only a comment\r\n";
   read_back();  // sizes 256000, mask default, swap 1
+  EXPECT_EQ(cfg_text(), "");
   tosser_cfg.cfg_path = tosser_cfg.cfg_file = path_;
   EXPECT_EQ(write_cfg(), 0);
-  EXPECT_EQ(e2e::read_file(path_), "");
+  EXPECT_EQ(e2e::read_file(path_), "; only a comment\r\n");
 }
 
 TEST_F(WriteCfg, RichRecordGivesExactText) {

@@ -35,29 +35,12 @@ const std::string fixture =
     "PKTPWD 2:250/100 SECRET\n"
     "CRASH 2:250/100\n";
 
-// The fixture as the writer puts it back when nothing was changed.
-const std::vector<std::string> fixture_as_written = {
-    "NOTIFY 1",
-    "SECURE_ECHOMAIL",
-    "STORE_PATH",
-    "AREAFILE C:\\VLVR\\AREAS.BBS",
-    "INBOUND C:\\MAIL\\IN\\",
-    "OUTBOUND C:\\MAIL\\OUT\\",
-    "PKTSIZE 128000",
-    "CRASH 2:250/100",
-    "PKTPWD 2:250/100 SECRET",
-    "PACKER ZIP 0 504B0304",
-    "  PACK PKZIP -ex",
-    "  UNPACK PKUNZIP -o",
-    "END",
-    "USEPACKER  ZIP 2:250/100",
-};
-
-std::string crlf_lines(const std::vector<std::string>& lines) {
+std::string lf_lines(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
+  for (const std::string& line : lines) text += line + "\n";
   return text;
 }
+
 
 // Main menu rows and columns on an 80x25 screen.
 constexpr int menu_text_col = 18;
@@ -122,7 +105,7 @@ TEST(E2eMainMenu, TitleFrameBarAndItemsWhereAUserSeesThem) {
 }
 
 // Every kind of edit the first menus offer, made with the keys, then saved.
-TEST(E2eSave, EditsAreWrittenInTheWritersOrder) {
+TEST(E2eSave, EditsChangeOnlyTheirLines) {
   scratch_dir dir;
   const std::string cfg = dir / "KELPMAIL.CFG";
   write_file(cfg, fixture);
@@ -182,7 +165,11 @@ TEST(E2eSave, EditsAreWrittenInTheWritersOrder) {
   const session_end end = s.wait_exit();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0);
-  EXPECT_EQ(read_file(cfg), crlf_lines({
+  // Every changed setting has its line changed or put where the writer
+  // puts it; the comment, the order and the line ends stay, and so does
+  // INBOUND, which the reader gives its backslash.
+  EXPECT_EQ(read_file(cfg), lf_lines({
+                                "; the end-to-end tests' configuration",
                                 "NOSWAP",
                                 "NOTIFY 7",
                                 "SECURE_ECHOMAIL",
@@ -191,17 +178,17 @@ TEST(E2eSave, EditsAreWrittenInTheWritersOrder) {
                                 "FLO_MAILER",
                                 "AREAFILE C:\\VLVR\\AREAS.BBS",
                                 "LOG 01FFFFFF",
-                                "INBOUND C:\\MAIL\\IN\\",
+                                "INBOUND C:\\MAIL\\IN",
                                 "SECURE_INBOUND C:\\MAIL\\SEC",
                                 "OUTBOUND C:\\MAIL\\OUT\\",
                                 "PKTSIZE 64000",
-                                "CRASH 2:250/100",
-                                "PKTPWD 2:250/100 SECRET",
                                 "PACKER ZIP 0 504B0304",
                                 "  PACK PKZIP -ex",
                                 "  UNPACK PKUNZIP -o",
                                 "END",
-                                "USEPACKER  ZIP 2:250/100",
+                                "USEPACKER ZIP 2:250/100",
+                                "PKTPWD 2:250/100 SECRET",
+                                "CRASH 2:250/100",
                             }));
 }
 
@@ -425,9 +412,9 @@ TEST(E2eCaseSensitivePaths, LowerCasePathIsFoundAndRewrittenInPlace) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"kelpmail.bak", "kelpmail.cfg"}));
   EXPECT_EQ(read_file(dir / "xyz/sub/kelpmail.bak"), fixture);
-  std::vector<std::string> expected = fixture_as_written;
-  expected.insert(expected.begin() + 3, "FLO_MAILER");
-  EXPECT_EQ(read_file(cfg), crlf_lines(expected));
+  std::string expected = fixture;
+  expected.insert(expected.find("AREAFILE"), "FLO_MAILER\n");
+  EXPECT_EQ(read_file(cfg), expected);
 }
 
 // A file beside another whose name differs only in case: the one named is

@@ -30,7 +30,7 @@ TEST(E2eIntegrity, CheckmemSurvivesASaveOfAnotherChange) {
   s.enter();  // Mailer Type
   ASSERT_TRUE(s.wait_for_text(main_item("Mailer Type", "Binkley/FLO"))) << s.screen_text();
   ASSERT_TRUE(save_and_leave(s)) << s.screen_text();
-  EXPECT_EQ(read_file(cfg), "STORE_PATH\r\nFLO_MAILER\r\nCHECKMEM\r\n");
+  EXPECT_EQ(read_file(cfg), "CHECKMEM\nSTORE_PATH\nFLO_MAILER\n");
 }
 
 // ALL, then one item off: the item stays off in the file and in the next run.
@@ -161,10 +161,12 @@ TEST(E2eIntegrity, PastingANodeKeepsTheTargetsAddress) {
   EXPECT_TRUE(s.screen_contains(option("Address", "1:2/4"))) << s.screen_text();
   EXPECT_TRUE(s.screen_contains(option("Areafix Flags", "A B"))) << s.screen_text();
   ASSERT_TRUE(esc_to_main_and_save(s, 2)) << s.screen_text();
+  // DIRECT goes with the only node it listed; the node joins CRASH after
+  // 1:2/3 and gets lines of its own after 1:2/3's.
   EXPECT_EQ(read_file(run.cfg),
-            "CRASH 1:2/3 1:2/4\r\n"
-            "PKTTYPE 2.2 1:2/3\r\nPKTTYPE 2.2 1:2/4\r\n"
-            "AREAFIX    1:2/3 PW A B\r\nAREAFIX    1:2/4 PW A B\r\n");
+            "CRASH 1:2/3 1:2/4\n"
+            "PKTTYPE 2.2 1:2/3\nPKTTYPE 2.2 1:2/4\n"
+            "AREAFIX 1:2/3 PW A B\nAREAFIX    1:2/4 PW A B\n");
 }
 
 // Packet, Areafix and forward passwords: asterisks in the menus, never the

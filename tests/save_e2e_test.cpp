@@ -20,13 +20,19 @@ namespace e2e {
 namespace {
 
 const std::string fixture =
-    "; a comment that only a look-only session keeps\n"
+    "; a comment that a save keeps\n"
     "NOTIFY 1\n"
     "PKTSIZE 128000\n"
     "CRASH 2:250/100\n";
 
-// The fixture as a save writes it, with Mailer Type switched to Binkley/FLO.
-const std::string fixture_flo = "NOTIFY 1\r\nFLO_MAILER\r\nPKTSIZE 128000\r\nCRASH 2:250/100\r\n";
+// The fixture as a save writes it, with Mailer Type switched to Binkley/FLO:
+// one new line where the writer puts it, in the file's line ends.
+const std::string fixture_flo =
+    "; a comment that a save keeps\n"
+    "NOTIFY 1\n"
+    "FLO_MAILER\n"
+    "PKTSIZE 128000\n"
+    "CRASH 2:250/100\n";
 
 std::string sample_path() { return std::string(KELPSET_SOURCE_DIR) + "/examples/KELPMAIL.CFG"; }
 

@@ -1,0 +1,881 @@
+// The patching save. The file is read again with the reader noting which
+// piece gave which setting (reader_trace.h); the settings it gives are
+// compared with the settings held now, record by record (a record keeps
+// the place the file gave it, `origin`, through every edit); and only the
+// pieces whose settings differ are changed:
+// - a setting of one line: its last line is rewritten, or all its lines go
+//   when the writer writes none; a new one goes where the writer puts it;
+// - a node joining a group (a mail status, a program's USEPACKER, a route)
+//   goes onto a line of that group after the node before it in the table,
+//   while the line stays within what the reader takes, else on a new line;
+//   one leaving it has its address taken out of every such line;
+// - a record's own line (PKTPWD, PKTTYPE, AREAFIX, ECHOLIST, a PACKER block)
+//   is rewritten where it is, or removed, or a new one is put after the
+//   line of the record before it;
+// - a node whose address changed has it changed wherever the file names it.
+// Flags and addresses on a line that stays keep their spelling and spacing.
+#include "config/patch.h"
+
+#include <dtl/dtl.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "config/config_internal.h"
+#include "config/piece_edit.h"
+#include "config/reader_trace.h"
+#include "config/writer_lines.h"
+
+namespace {
+
+constexpr std::uint32_t NONE = 0xFFFFFFFF;
+
+// ---- reading the file again ---------------------------------------------
+
+tosser_config read_text(const std::string& text, reading_trace* trace) {
+  tosser_config held = std::move(tosser_cfg);
+  reset_tosser_cfg();
+  std::string bytes = text;
+  std::FILE* in = bytes.empty() ? nullptr : fmemopen(bytes.data(), bytes.size(), "r");
+  cfg_trace = trace;
+  if (in) {
+    read_cfg_stream(in);
+    std::fclose(in);
+  } else {
+    std::FILE* empty = std::tmpfile();
+    if (empty) {
+      read_cfg_stream(empty);
+      std::fclose(empty);
+    }
+  }
+  cfg_trace = nullptr;
+  tosser_config read = std::move(tosser_cfg);
+  tosser_cfg = std::move(held);
+  return read;
+}
+
+// ---- the file's lines ------------------------------------------------------
+
+struct file_line {
+  std::size_t begin, content_end, end;  // end: after the line end, if any
+};
+
+std::vector<file_line> lines_of(const std::string& file) {
+  std::vector<file_line> lines;
+  for (std::size_t at = 0; at < file.size();) {
+    const std::size_t lf = file.find('\n', at);
+    if (lf == std::string::npos) {
+      lines.push_back({at, file.size(), file.size()});
+      break;
+    }
+    const std::size_t content_end = (lf > at && file[lf - 1] == '\r') ? lf - 1 : lf;
+    lines.push_back({at, content_end, lf + 1});
+    at = lf + 1;
+  }
+  return lines;
+}
+
+// The line end new lines get: the file's own, CR LF when it has none.
+std::string line_end_of(const std::string& file) {
+  const std::size_t lf = file.find('\n');
+  if (lf == std::string::npos) return "\r\n";
+  return (lf > 0 && file[lf - 1] == '\r') ? "\r\n" : "\n";
+}
+
+// ---- what a node-list piece lists ------------------------------------------
+
+enum class list_kind : std::uint8_t { none, status, usepacker, pkttype, route };
+
+struct group_key {
+  list_kind kind;
+  std::uint64_t value;  // the status's index, the program, the type or the route
+  bool operator<(const group_key& o) const { return kind != o.kind ? kind < o.kind : value < o.value; }
+};
+
+std::uint64_t address_key(const fido_addr& a) {
+  return (std::uint64_t{a.zone} << 48) | (std::uint64_t{a.net} << 32) | (std::uint64_t{a.node} << 16) | a.point;
+}
+
+// A program as both records know it: its place as read, or its place now for
+// one made in the editor, or none.
+constexpr std::uint64_t PROGRAM_NONE = 0xFFFFFFFFFFFFFFFFull;
+constexpr std::uint64_t NEW_PROGRAM = 1ull << 32;
+
+class patcher {
+ public:
+  patcher(const std::string& file, const tosser_config& was, const reading_trace& trace, const tosser_config& now)
+      : file_(file), was_(was), trace_(trace), now_(now), lines_(lines_of(file)), eol_(line_end_of(file)) {}
+
+  std::string text() {
+    index_pieces();
+    match_records();
+    patch_settings();
+    patch_programs();
+    patch_echolists();
+    patch_nodes();
+    add_node_lines();
+    add_usepacker_where_needed();
+    return render();
+  }
+
+ private:
+  // ---- indexes ----
+  void index_pieces() {
+    const auto& pieces = trace_.pieces;
+    line_first_piece_.assign(lines_.size() + 1, NONE);
+    line_last_piece_.assign(lines_.size() + 1, NONE);
+    kinds_.assign(pieces.size(), list_kind::none);
+    block_first_.assign(was_.arcdefs.size(), NONE);
+    block_last_.assign(was_.arcdefs.size(), NONE);
+    block_pack_.assign(was_.arcdefs.size(), NONE);
+    block_unpack_.assign(was_.arcdefs.size(), NONE);
+    list_piece_.assign(was_.echolists.size(), NONE);
+    for (std::uint32_t p = 0; p < pieces.size(); ++p) {
+      const traced_piece& piece = pieces[p];
+      if (line_first_piece_[piece.line] == NONE) line_first_piece_[piece.line] = p;
+      line_last_piece_[piece.line] = p;
+      index_piece(p, piece);
+    }
+    index_node_words();
+  }
+
+  void index_piece(std::uint32_t p, const traced_piece& piece) {
+    if (piece.keyword && piece.role != piece_role::other) {
+      const int rank = writer_rank(piece.keyword);
+      if (rank >= 0) {
+        const std::uint32_t unit_first = is_block(piece) ? block_first_of(piece, p) : p;
+        if (!rank_first_.count(rank)) rank_first_[rank] = unit_first;
+        rank_last_[rank] = p;
+      }
+    }
+    switch (piece.role) {
+      case piece_role::setting: setting_pieces_[piece.keyword].push_back(p); break;
+      case piece_role::packer_head: case piece_role::packer_pack: case piece_role::packer_unpack:
+      case piece_role::packer_other: case piece_role::packer_end: index_block_piece(p, piece); break;
+      case piece_role::echolist: list_piece_[piece.record] = p; break;
+      case piece_role::node_list: index_list_piece(p, piece); break;
+      default: break;
+    }
+  }
+
+  static bool is_block(const traced_piece& piece) {
+    return piece.role >= piece_role::packer_head && piece.role <= piece_role::packer_end;
+  }
+  std::uint32_t block_first_of(const traced_piece& piece, std::uint32_t p) const {
+    return piece.role == piece_role::packer_head ? p : block_first_[piece.record];
+  }
+
+  void index_block_piece(std::uint32_t p, const traced_piece& piece) {
+    const std::uint32_t b = piece.record;
+    if (block_first_[b] == NONE) block_first_[b] = p;
+    block_last_[b] = p;
+    if (piece.role == piece_role::packer_pack) block_pack_[b] = p;
+    if (piece.role == piece_role::packer_unpack) block_unpack_[b] = p;
+  }
+
+  void index_list_piece(std::uint32_t p, const traced_piece& piece) {
+    group_key key{list_kind::none, 0};
+    const std::string_view keyword = piece.keyword;
+    if (keyword == "USEPACKER") {
+      key = {list_kind::usepacker, piece.head_value == ARCTYPE_NONE ? PROGRAM_NONE : piece.head_value};
+    } else if (keyword == "PKTTYPE") {
+      key = {list_kind::pkttype, piece.head_value};
+    } else if (keyword == "ROUTE_TO") {
+      key = {list_kind::route, address_key(piece.route)};
+    } else {
+      for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
+        if (keyword == mail_status_groups[g].keyword) key = {list_kind::status, g};
+    }
+    kinds_[p] = key.kind;
+    group_pieces_[key].push_back(p);
+  }
+
+  // Every node's words, found by node: a counting sort of the trace's words.
+  void index_node_words() {
+    const std::size_t nodes = was_.nodecfgs.size();
+    node_words_start_.assign(nodes + 1, 0);
+    for (const traced_word& w : trace_.words) ++node_words_start_[w.node + 1];
+    for (std::size_t n = 0; n < nodes; ++n) node_words_start_[n + 1] += node_words_start_[n];
+    node_words_.resize(trace_.words.size());
+    std::vector<std::uint32_t> fill(node_words_start_.begin(), node_words_start_.end() - 1);
+    for (std::uint32_t w = 0; w < trace_.words.size(); ++w) node_words_[fill[trace_.words[w].node]++] = w;
+    word_gone_.assign(trace_.words.size(), false);
+  }
+
+  template <class T>
+  static void match(const std::vector<T>& was, const std::vector<T>& now, std::vector<std::uint32_t>& now_of_was,
+                    std::vector<std::uint32_t>& was_of_now) {
+    now_of_was.assign(was.size(), NONE);
+    was_of_now.assign(now.size(), NONE);
+    for (std::uint32_t j = 0; j < now.size(); ++j) {
+      const std::uint32_t o = now[j].origin;
+      if (o < was.size() && now_of_was[o] == NONE) {
+        now_of_was[o] = j;
+        was_of_now[j] = o;
+      }
+    }
+  }
+
+  void match_records() {
+    match(was_.nodecfgs, now_.nodecfgs, node_now_, node_was_);
+    match(was_.arcdefs, now_.arcdefs, program_now_, program_was_);
+    match(was_.echolists, now_.echolists, list_now_, list_was_);
+    mentioned_.assign(now_.nodecfgs.size(), false);
+  }
+
+  // ---- edits ----
+  piece_edit& edit(std::uint32_t p) { return edits_[p]; }
+
+  void remove_piece(std::uint32_t p) {
+    edit(p).removed = true;
+    const traced_piece& piece = trace_.pieces[p];
+    for (std::uint32_t w = piece.first_word; w < piece.first_word + piece.words; ++w) word_gone_[w] = true;
+  }
+
+  void rewrite_piece(std::uint32_t p, std::string text) {
+    piece_edit& e = edit(p);
+    e.rewritten = true;
+    e.text = std::move(text);
+  }
+
+  void remove_word(std::uint32_t w) {
+    if (word_gone_[w]) return;
+    word_gone_[w] = true;
+    const traced_word& word = trace_.words[w];
+    edit(word.piece).removed_words.push_back(word.at);
+    if (words_left(word.piece) == 0 && edit(word.piece).inserted.empty()) edit(word.piece).removed = true;
+  }
+
+  std::size_t words_left(std::uint32_t p) const {
+    const traced_piece& piece = trace_.pieces[p];
+    std::size_t left = 0;
+    for (std::uint32_t w = piece.first_word; w < piece.first_word + piece.words; ++w) left += !word_gone_[w];
+    return left;
+  }
+
+  // A new line before or after a piece: around its whole line, which a
+  // line longer than the reader takes may hold several pieces of.
+  std::string& new_line_after(std::uint32_t p, std::string text) {
+    new_lines_.push_back(std::move(text));
+    after_[line_last_piece_[trace_.pieces[p].line]].push_back(new_lines_.size() - 1);
+    return new_lines_.back();
+  }
+  std::string& new_line_before(std::uint32_t p, std::string text) {
+    new_lines_.push_back(std::move(text));
+    before_[line_first_piece_[trace_.pieces[p].line]].push_back(new_lines_.size() - 1);
+    return new_lines_.back();
+  }
+  // A place for new lines: after or before a piece, or at the end.
+  struct line_place {
+    enum { after, before, end } where = end;
+    std::uint32_t piece = NONE;
+  };
+  std::string& put_line(const line_place& place, std::string text) {
+    if (place.where == line_place::after) return new_line_after(place.piece, std::move(text));
+    if (place.where == line_place::before) return new_line_before(place.piece, std::move(text));
+    new_lines_.push_back(std::move(text));
+    at_end_.push_back(new_lines_.size() - 1);
+    return new_lines_.back();
+  }
+  // Where the writer puts a keyword's line: after the last line of the same
+  // keyword, else after the lines the writer puts before it, else before the
+  // lines it puts after it, else at the end.
+  line_place rank_place(const char* keyword) const {
+    const int rank = writer_rank(keyword);
+    if (auto it = rank_last_.upper_bound(rank); it != rank_last_.begin()) return {line_place::after, unit_last(std::prev(it)->second)};
+    if (auto it = rank_first_.upper_bound(rank); it != rank_first_.end()) return {line_place::before, it->second};
+    return {};
+  }
+  std::string& new_line_by_rank(const char* keyword, std::string text) { return put_line(rank_place(keyword), std::move(text)); }
+  // A record's new line: after the line of the record before it, else
+  // before the first line of its keyword, else where the writer puts it.
+  line_place record_place(const char* keyword, std::uint32_t after) const {
+    if (after != NONE) return {line_place::after, unit_last(after)};
+    if (auto it = rank_first_.find(writer_rank(keyword)); it != rank_first_.end()) return {line_place::before, it->second};
+    return rank_place(keyword);
+  }
+  std::string& new_record_line(const char* keyword, std::uint32_t after, std::string text) {
+    return put_line(record_place(keyword, after), std::move(text));
+  }
+  // A new USEPACKER line must follow the block of its program, which the
+  // reader has to have met: a new program's line goes right after the new
+  // block, an old one's no earlier than after its block.
+  line_place usepacker_place(std::uint64_t program) const {
+    if (program >= NEW_PROGRAM && program != PROGRAM_NONE) return new_block_place_.at(static_cast<std::uint32_t>(program - NEW_PROGRAM));
+    line_place place = rank_place("USEPACKER");
+    if (program == PROGRAM_NONE || block_last_[program] == NONE) return place;
+    const std::uint32_t block_end = block_last_[program];
+    if (place.where == line_place::end || place.piece > block_end) return place;
+    return {line_place::after, block_end};
+  }
+  // The last piece of a PACKER block, for a line put after one.
+  std::uint32_t unit_last(std::uint32_t p) const {
+    const traced_piece& piece = trace_.pieces[p];
+    return is_block(piece) ? block_last_[piece.record] : p;
+  }
+
+  // ---- settings of one line ----
+  void patch_settings() {
+    for (const setting_writer& w : setting_lines()) {
+      const std::string was = w.line(was_), now = w.line(now_);
+      if (was == now) continue;
+      const auto found = setting_pieces_.find(w.keyword);
+      if (now.empty()) {
+        if (found != setting_pieces_.end())
+          for (std::uint32_t p : found->second) remove_piece(p);
+      } else if (found != setting_pieces_.end()) {
+        rewrite_piece(found->second.back(), now);  // the last line is the one that counts
+      } else {
+        new_line_by_rank(w.keyword, now);
+      }
+    }
+  }
+
+  // ---- archive programs ----
+  void patch_programs() {
+    for (std::uint32_t b = 0; b < was_.arcdefs.size(); ++b) {
+      if (block_first_[b] == NONE) continue;
+      if (program_now_[b] == NONE) {
+        for (std::uint32_t p = block_first_[b]; p <= block_last_[b]; ++p) remove_piece(p);
+        continue;
+      }
+      patch_program(b, was_.arcdefs[b], now_.arcdefs[program_now_[b]]);
+    }
+    std::uint32_t before = NONE;
+    for (std::uint32_t k = 0; k < now_.arcdefs.size(); ++k) {
+      const std::uint32_t b = program_was_[k];
+      if (b != NONE && block_first_[b] != NONE) {
+        before = block_last_[b];
+        continue;
+      }
+      if (b != NONE) continue;
+      const arcdef& a = now_.arcdefs[k];
+      const std::string block = packer_head_line(a) + eol_ + pack_line(a) + eol_ + unpack_line(a) + eol_ + "END";
+      new_block_place_[k] = record_place("PACKER", before);
+      put_line(new_block_place_[k], block);
+    }
+  }
+
+  void patch_program(std::uint32_t b, const arcdef& was, const arcdef& now) {
+    if (packer_head_line(was) != packer_head_line(now)) rewrite_piece(block_first_[b], packer_head_line(now));
+    if (std::strcmp(was.name, now.name) != 0) rename_usepacker_lines(b, now.name);
+    patch_command(b, was.pack, now.pack, block_pack_[b], pack_line(now));
+    patch_command(b, was.unpack, now.unpack, block_unpack_[b], unpack_line(now));
+  }
+
+  void patch_command(std::uint32_t b, const char* was, const char* now, std::uint32_t piece, std::string line) {
+    if (std::strcmp(was, now) == 0) return;
+    if (piece != NONE)
+      rewrite_piece(piece, std::move(line));  // a later command line replaces the earlier ones
+    else
+      new_line_after(block_first_[b], std::move(line));
+  }
+
+  // A longer name takes room from the line: the nodes at its end that no
+  // longer fit leave it, and the last pass puts them on another line.
+  void rename_usepacker_lines(std::uint32_t b, const char* name) {
+    const auto found = group_pieces_.find({list_kind::usepacker, b});
+    if (found == group_pieces_.end()) return;
+    const std::size_t length = std::strlen(name);
+    for (std::uint32_t p : found->second) {
+      const traced_piece& piece = trace_.pieces[p];
+      piece_edit& e = edit(p);
+      const std::size_t before = piece.head.end - piece.head.begin;
+      e.added_length += length > before ? length - before : 0;
+      std::size_t used = room_used(p) + e.added_length;
+      for (std::uint32_t w = piece.first_word + piece.words; w-- > piece.first_word && used > MAX_LINE;) {
+        if (word_gone_[w]) continue;
+        used -= trace_.words[w].at.end - trace_.words[w].at.begin + 1;
+        remove_word(w);
+      }
+      e.replaced_words.push_back({piece.head, name});
+    }
+  }
+
+  // ---- echo lists ----
+  void patch_echolists() {
+    for (std::uint32_t l = 0; l < was_.echolists.size(); ++l) {
+      const std::uint32_t p = list_piece_[l];
+      if (p == NONE) continue;
+      if (list_now_[l] == NONE) {
+        remove_piece(p);
+        continue;
+      }
+      const echolist &was = was_.echolists[l], &now = now_.echolists[list_now_[l]];
+      const std::string line = echolist_line(now);
+      if (echolist_line(was) == line) continue;
+      echolist bare_was = was, bare_now = now;
+      bare_was.flags.clear();
+      bare_now.flags.clear();
+      if (echolist_line(bare_was) != echolist_line(bare_now) || !patch_flags(p, was.flags, now.flags))
+        rewrite_piece(p, line);
+    }
+    std::uint32_t before = NONE;
+    for (std::uint32_t k = 0; k < now_.echolists.size(); ++k) {
+      const std::uint32_t l = list_was_[k];
+      if (l != NONE && list_piece_[l] != NONE) before = list_piece_[l];
+      // New lines after one piece keep the order they were made in.
+      if (l == NONE) new_record_line("ECHOLIST", before, echolist_line(now_.echolists[k]));
+    }
+  }
+
+  // Flags of a line that stays: only the flags that changed, the others as
+  // written. False when the line cannot be changed so (a flag word the
+  // reader did not store as it stands, or a line that would grow too long).
+  bool patch_flags(std::uint32_t p, const std::vector<areafix_flag>& was, const std::vector<areafix_flag>& now) {
+    const traced_piece& piece = trace_.pieces[p];
+    if (!piece.flags_as_written || piece.flags != was.size() || piece_is_split(p)) return false;
+    std::vector<std::string> a, b;
+    for (const areafix_flag& f : was) a.emplace_back(f.text);
+    for (const areafix_flag& f : now) b.emplace_back(f.text);
+    dtl::Diff<std::string> diff(a, b);
+    diff.compose();
+    piece_edit changed;
+    std::uint16_t anchor = piece.head.end;
+    std::uint32_t next = piece.first_flag;
+    for (const auto& [flag, info] : diff.getSes().getSequence()) {
+      if (info.type == dtl::SES_COMMON) {
+        anchor = trace_.flags[next++].end;
+      } else if (info.type == dtl::SES_DELETE) {
+        changed.removed_words.push_back(trace_.flags[next]);
+        anchor = trace_.flags[next++].end;
+      } else {
+        changed.add_word(anchor, false, flag);
+      }
+    }
+    const file_line& line = lines_[piece.line];
+    if (line.content_end - line.begin + changed.added_length > MAX_LINE) return false;
+    piece_edit& e = edit(p);
+    for (const word_at& w : changed.removed_words) e.removed_words.push_back(w);
+    for (word_insertion& i : changed.inserted) e.add_word(i.at, i.before_word, std::move(i.text));
+    return true;
+  }
+
+  bool piece_is_split(std::uint32_t p) const {
+    const std::uint32_t line = trace_.pieces[p].line;
+    return line_first_piece_[line] != line_last_piece_[line];
+  }
+
+  // ---- nodes: what changed on the lines that name them ----
+  template <class F>
+  void for_each_word(std::uint32_t node, F f) {
+    for (std::uint32_t i = node_words_start_[node]; i < node_words_start_[node + 1]; ++i) {
+      const std::uint32_t w = node_words_[i];
+      f(w, trace_.pieces[trace_.words[w].piece]);
+    }
+  }
+
+  void remove_words(std::uint32_t node, list_kind kind, std::uint64_t value, bool any_value) {
+    for_each_word(node, [&](std::uint32_t w, const traced_piece& piece) {
+      if (piece.role != piece_role::node_list || kinds_[trace_.words[w].piece] != kind) return;
+      if (!any_value && status_of(piece) != value) return;
+      remove_word(w);
+    });
+  }
+
+  static std::uint64_t status_of(const traced_piece& piece) {
+    for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
+      if (std::strcmp(piece.keyword, mail_status_groups[g].keyword) == 0) return g;
+    return NONE;
+  }
+
+  // The node's own lines of a kind (PKTPWD, AREAFIX), in file order.
+  std::vector<std::uint32_t> own_pieces(std::uint32_t node, piece_role role) {
+    std::vector<std::uint32_t> found;
+    for_each_word(node, [&](std::uint32_t w, const traced_piece& piece) {
+      if (piece.role == role) found.push_back(trace_.words[w].piece);
+    });
+    return found;
+  }
+
+  std::uint64_t program_was(const nodecfg& n) const {
+    return n.arctype < was_.arcdefs.size() ? std::uint64_t{n.arctype} : PROGRAM_NONE;
+  }
+  std::uint64_t program_now(const nodecfg& n) const {
+    if (n.arctype >= now_.arcdefs.size()) return PROGRAM_NONE;
+    const std::uint32_t b = program_was_[n.arctype];
+    return b != NONE ? std::uint64_t{b} : NEW_PROGRAM + n.arctype;
+  }
+
+  void patch_nodes() {
+    for (std::uint32_t i = 0; i < was_.nodecfgs.size(); ++i) {
+      if (node_now_[i] == NONE) {
+        for_each_word(i, [&](std::uint32_t w, const traced_piece& piece) {
+          if (piece.role == piece_role::node_list)
+            remove_word(w);
+          else
+            remove_piece(trace_.words[w].piece);
+        });
+        continue;
+      }
+      patch_node(i, was_.nodecfgs[i], now_.nodecfgs[node_now_[i]]);
+    }
+  }
+
+  void patch_node(std::uint32_t i, const nodecfg& was, const nodecfg& now) {
+    if (!(was.addr == now.addr)) rename_node(i, now);
+    for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
+      if ((was.attr & mail_status_groups[g].bit) && !(now.attr & mail_status_groups[g].bit))
+        remove_words(i, list_kind::status, g, false);
+    if (std::strcmp(was.pktpwd, now.pktpwd) != 0) patch_packet_password(i, now);
+    if (packet_type_as_read_back(was.pkttype) != packet_type_as_read_back(now.pkttype)) {
+      for_each_word(i, [&](std::uint32_t w, const traced_piece& piece) {
+        if (kinds_[trace_.words[w].piece] == list_kind::pkttype && piece.head_value != UNKNOWN_TYPE) remove_word(w);
+      });
+    }
+    if (program_was(was) != program_now(now)) remove_words(i, list_kind::usepacker, 0, true);
+    if (!(was.route == now.route)) remove_words(i, list_kind::route, 0, true);
+    if (std::strcmp(was.password, now.password) != 0 || flags_text(was.flags) != flags_text(now.flags))
+      patch_areafix(i, was, now);
+  }
+
+  // A node's new address wherever the file names it. Where the longer
+  // address would take a line past what the reader takes, the node leaves
+  // that line and joins its group again like a new member, and a line of
+  // its own is written whole.
+  void rename_node(std::uint32_t i, const nodecfg& now) {
+    const std::string text = written_addr(now.addr);
+    for_each_word(i, [&](std::uint32_t w, const traced_piece& piece) {
+      const traced_word& word = trace_.words[w];
+      piece_edit& e = edit(word.piece);
+      const std::size_t before = word.at.end - word.at.begin;
+      const std::size_t growth = text.size() > before ? text.size() - before : 0;
+      if (room_used(word.piece) + e.added_length + growth <= MAX_LINE) {
+        e.added_length += growth;
+        e.replaced_words.push_back({word.at, text});
+      } else if (piece.role == piece_role::node_list) {
+        remove_word(w);
+        rejoin_[node_now_[i]].push_back(word.piece);
+      } else {
+        rewrite_piece(word.piece, piece.role == piece_role::pktpwd ? pktpwd_line(now) : areafix_line(now));
+      }
+    });
+  }
+
+  // The groups a renamed node left for want of room and still belongs to.
+  void rejoin_groups(std::uint32_t j, const nodecfg& was, const nodecfg& now, std::uint32_t last_pkttype) {
+    const auto found = rejoin_.find(j);
+    if (found == rejoin_.end()) return;
+    for (std::uint32_t p : found->second) {
+      const traced_piece& piece = trace_.pieces[p];
+      if (kinds_[p] == list_kind::status) {
+        const mail_status_group& g = mail_status_groups[status_of(piece)];
+        if ((was.attr & g.bit) && (now.attr & g.bit)) join_group({list_kind::status, status_of(piece)}, j, g.keyword, g.keyword);
+      } else if (kinds_[p] == list_kind::route && was.route == now.route) {
+        join_group({list_kind::route, address_key(now.route)}, j, "ROUTE_TO", route_head(now.route));
+      } else if (kinds_[p] == list_kind::pkttype && piece.head_value == packet_type_as_read_back(now.pkttype) &&
+                 now.pkttype != PKT_TYPE_2PLUS) {
+        add_own_line("PKTTYPE", last_pkttype, pkttype_line(now), j);
+      }  // a USEPACKER line: the last pass puts the node where it must be
+    }
+  }
+
+  static std::string flags_text(const std::vector<areafix_flag>& flags) {
+    std::string text;
+    for (const areafix_flag& f : flags) text.append(f.text).push_back(' ');
+    return text;
+  }
+
+  void patch_packet_password(std::uint32_t i, const nodecfg& now) {
+    const std::vector<std::uint32_t> pieces = own_pieces(i, piece_role::pktpwd);
+    if (!now.pktpwd[0]) {
+      for (std::uint32_t p : pieces) remove_piece(p);
+    } else if (!pieces.empty()) {
+      rewrite_piece(pieces.back(), pktpwd_line(now));  // the last line is the one that counts
+    }  // else a new line, with the new nodes' lines
+  }
+
+  void patch_areafix(std::uint32_t i, const nodecfg& was, const nodecfg& now) {
+    const std::vector<std::uint32_t> pieces = own_pieces(i, piece_role::areafix);
+    if (!now.password[0]) {
+      for (std::uint32_t p : pieces) remove_piece(p);
+      return;
+    }
+    if (pieces.empty()) return;  // a new line, with the new nodes' lines
+    const std::uint32_t last = pieces.back();  // it replaces the password and flags of any before it
+    if (std::strcmp(was.password, now.password) != 0 || !patch_flags(last, was.flags, now.flags))
+      rewrite_piece(last, areafix_line(now));
+  }
+
+  // ---- nodes: new lines and joined groups ----
+  // Nodes join in table order, so each goes after the one before it.
+  void add_node_lines() {
+    std::uint32_t last_pktpwd = NONE, last_pkttype = NONE, last_areafix = NONE;
+    for (std::uint32_t j = 0; j < now_.nodecfgs.size(); ++j) {
+      const nodecfg& now = now_.nodecfgs[j];
+      const std::uint32_t i = node_was_[j];
+      const nodecfg* was = i == NONE ? nullptr : &was_.nodecfgs[i];
+      if (i != NONE) {
+        note_own_lines(i, last_pktpwd, last_pkttype, last_areafix);
+        rejoin_groups(j, *was, now, last_pkttype);
+      }
+      for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
+        if ((now.attr & mail_status_groups[g].bit) && !(was && (was->attr & mail_status_groups[g].bit)))
+          join_group({list_kind::status, g}, j, mail_status_groups[g].keyword, mail_status_groups[g].keyword);
+      if (now.pktpwd[0] && (!was || (std::strcmp(was->pktpwd, now.pktpwd) != 0 && own_pieces(i, piece_role::pktpwd).empty())))
+        add_own_line("PKTPWD", last_pktpwd, pktpwd_line(now), j);
+      if (now.pkttype != PKT_TYPE_2PLUS &&
+          (!was || packet_type_as_read_back(was->pkttype) != packet_type_as_read_back(now.pkttype)))
+        add_own_line("PKTTYPE", last_pkttype, pkttype_line(now), j);
+      if (now.route.zone != 0 && (!was || !(was->route == now.route)))
+        join_group({list_kind::route, address_key(now.route)}, j, "ROUTE_TO", route_head(now.route));
+      if (now.password[0] && (!was || (!was->password[0] && own_pieces(i, piece_role::areafix).empty())))
+        add_own_line("AREAFIX", last_areafix, areafix_line(now), j);
+    }
+  }
+
+  void note_own_lines(std::uint32_t i, std::uint32_t& pktpwd, std::uint32_t& pkttype, std::uint32_t& areafix) {
+    for_each_word(i, [&](std::uint32_t w, const traced_piece& piece) {
+      const std::uint32_t p = trace_.words[w].piece;
+      if (piece.role == piece_role::pktpwd) pktpwd = p;
+      if (piece.role == piece_role::areafix) areafix = p;
+      if (kinds_[p] == list_kind::pkttype) pkttype = p;
+    });
+  }
+
+  void add_own_line(const char* keyword, std::uint32_t after, std::string line, std::uint32_t j) {
+    new_record_line(keyword, after, std::move(line));
+    mentioned_[j] = true;
+  }
+
+  // A node joining a group goes onto one of the group's lines, after the
+  // node before it in the table (or in front of the one after it), while
+  // the line stays within what the reader takes; else onto a new line.
+  void join_group(const group_key& key, std::uint32_t j, const char* keyword, const std::string& head) {
+    mentioned_[j] = true;
+    group_state& g = group(key);
+    const std::string word = written_addr(now_.nodecfgs[j].addr);
+    place where = g.places.empty() ? place{} : neighbour_place(g, j);
+    if (where.piece != NONE && fits(where.piece, word)) {
+      edit(where.piece).removed = false;  // a line whose words all left takes the new one
+      edit(where.piece).add_word(where.at, where.before_word, word);
+      g.places[j] = where;
+      return;
+    }
+    // A new line after the line it would have joined, or the group's
+    // last line; one new line takes every node that does not fit.
+    std::string*& overflow = g.overflow[where.piece];
+    if (overflow && overflow->size() + 1 + word.size() <= MAX_LINE) {
+      overflow->append(" ").append(word);
+      return;
+    }
+    const std::uint32_t anchor = where.piece != NONE ? where.piece : g.last_piece;
+    std::string line = head + " " + word;
+    if (anchor != NONE)
+      overflow = &new_line_after(anchor, std::move(line));
+    else if (key.kind == list_kind::usepacker)
+      overflow = &put_line(usepacker_place(key.value), std::move(line));
+    else
+      overflow = &new_line_by_rank(keyword, std::move(line));
+  }
+
+  struct place {
+    std::uint32_t piece = NONE;
+    std::uint16_t at = 0;
+    bool before_word = false;
+  };
+  struct group_state {
+    std::map<std::uint32_t, place> places;  // by the node's place in the table now
+    std::uint32_t last_piece = NONE;
+    std::map<std::uint32_t, std::string*> overflow;
+  };
+
+  group_state& group(const group_key& key) {
+    auto [it, fresh] = groups_.try_emplace(key);
+    if (!fresh) return it->second;
+    const auto found = group_pieces_.find(key);
+    if (found == group_pieces_.end()) return it->second;
+    for (std::uint32_t p : found->second) {
+      if (piece_is_split(p)) continue;
+      it->second.last_piece = p;
+      const traced_piece& piece = trace_.pieces[p];
+      for (std::uint32_t w = piece.first_word; w < piece.first_word + piece.words; ++w) {
+        const std::uint32_t j = node_now_[trace_.words[w].node];
+        if (!word_gone_[w] && j != NONE) it->second.places.emplace(j, place{p, trace_.words[w].at.end, false});
+      }
+    }
+    if (it->second.places.empty() && it->second.last_piece != NONE)  // every word gone: the line takes new ones
+      it->second.places.emplace(NONE - 1, place{it->second.last_piece, end_of_head(it->second.last_piece), false});
+    return it->second;
+  }
+
+  place neighbour_place(const group_state& g, std::uint32_t j) const {
+    auto after = g.places.lower_bound(j);
+    if (after != g.places.begin()) return std::prev(after)->second;
+    if (after->first == NONE - 1) return after->second;
+    const traced_piece& piece = trace_.pieces[after->second.piece];
+    for (std::uint32_t w = piece.first_word; w < piece.first_word + piece.words; ++w)
+      if (trace_.words[w].at.end == after->second.at) return {after->second.piece, trace_.words[w].at.begin, true};
+    return after->second;
+  }
+
+  // Where words go on a list line that has none left: after its head word
+  // (USEPACKER's name, ROUTE_TO's route), or after the keyword.
+  std::uint16_t end_of_head(std::uint32_t p) const {
+    const traced_piece& piece = trace_.pieces[p];
+    if (piece.head.end > 0) return piece.head.end;
+    const std::string_view raw = raw_piece(p);
+    std::size_t at = 0;
+    while (at < raw.size() && static_cast<unsigned char>(raw[at]) <= ' ') ++at;
+    while (at < raw.size() && static_cast<unsigned char>(raw[at]) > ' ') ++at;
+    return static_cast<std::uint16_t>(at);
+  }
+
+  bool fits(std::uint32_t p, const std::string& word) {
+    return room_used(p) + edit(p).added_length + 1 + word.size() <= MAX_LINE;
+  }
+
+  // What a piece takes of a line as the reader reads it: its whole line, or
+  // itself where a line longer than the reader takes is written as its pieces.
+  std::size_t room_used(std::uint32_t p) const {
+    if (piece_is_split(p)) return trace_.pieces[p].length;
+    const file_line& line = lines_[trace_.pieces[p].line];
+    return line.content_end - line.begin;
+  }
+
+  // Every node must be named by some line, and one that no USEPACKER line
+  // names reads as using the first program: where that is not its program,
+  // it joins its program's line.
+  void add_usepacker_where_needed() {
+    const std::uint64_t first = now_.arcdefs.empty() ? PROGRAM_NONE : program_now_of_index(0);
+    for (std::uint32_t j = 0; j < now_.nodecfgs.size(); ++j) {
+      const nodecfg& now = now_.nodecfgs[j];
+      const std::uint32_t i = node_was_[j];
+      bool named = mentioned_[j], on_usepacker = false;
+      if (i != NONE) {
+        for_each_word(i, [&](std::uint32_t w, const traced_piece&) {
+          if (word_gone_[w]) return;
+          named = true;
+          on_usepacker |= kinds_[trace_.words[w].piece] == list_kind::usepacker;
+        });
+      }
+      const std::uint64_t program = program_now(now);
+      if (on_usepacker || (named && program == first)) continue;
+      const std::string name = program == PROGRAM_NONE ? "NONE" : now_.arcdefs[now.arctype].name;
+      join_group({list_kind::usepacker, program}, j, "USEPACKER", usepacker_head(name.c_str()));
+    }
+  }
+
+  std::uint64_t program_now_of_index(std::uint32_t k) const {
+    return program_was_[k] != NONE ? std::uint64_t{program_was_[k]} : NEW_PROGRAM + k;
+  }
+
+  // ---- the text ----
+  std::string_view raw_piece(std::uint32_t p) const {
+    const traced_piece& piece = trace_.pieces[p];
+    const file_line& line = lines_[piece.line];
+    return std::string_view(file_).substr(line.begin + piece.offset, piece.length);
+  }
+
+  bool line_changes(std::uint32_t first, std::uint32_t last) const {
+    for (std::uint32_t p = first; p <= last; ++p) {
+      const auto e = edits_.find(p);
+      if (e != edits_.end() && e->second.changes_text()) return true;
+    }
+    return false;
+  }
+
+  template <class M>
+  static const std::vector<std::size_t>* lines_at(const M& map, std::uint32_t p) {
+    const auto it = map.find(p);
+    return it == map.end() ? nullptr : &it->second;
+  }
+
+  // Lines go out with their own line end; new lines with the file's. A
+  // last line without a line end keeps none unless a line follows it.
+  class output {
+   public:
+    output(std::string& out, const std::string& eol) : out_(out), eol_(eol) {}
+    void line(std::string_view text, std::string_view ending) {
+      if (open_) out_.append(eol_);
+      out_.append(text).append(ending);
+      open_ = ending.empty();
+    }
+
+   private:
+    std::string& out_;
+    const std::string& eol_;
+    bool open_ = false;
+  };
+
+  void add_new_lines(output& out, const std::vector<std::size_t>* which) const {
+    if (!which) return;
+    for (std::size_t n : *which) out.line(new_lines_[n], eol_);
+  }
+
+  std::string render() const {
+    std::string text;
+    text.reserve(file_.size() + file_.size() / 16 + 256);
+    output out(text, eol_);
+    for (std::size_t l = 0; l < lines_.size(); ++l) {
+      const file_line& line = lines_[l];
+      const std::string_view whole = std::string_view(file_).substr(line.begin, line.content_end - line.begin);
+      const std::string_view ending = std::string_view(file_).substr(line.content_end, line.end - line.content_end);
+      const std::uint32_t first = line_first_piece_[l], last = line_last_piece_[l];
+      if (first == NONE) {  // not read (a read error ends the file): kept as it is
+        out.line(whole, ending);
+        continue;
+      }
+      add_new_lines(out, lines_at(before_, first));
+      if (!line_changes(first, last)) {
+        out.line(whole, ending);
+      } else {
+        // A line longer than the reader takes goes out as the pieces it read.
+        const std::string_view piece_end = ending.empty() ? std::string_view(eol_) : ending;
+        for (std::uint32_t p = first; p <= last; ++p) {
+          const auto e = edits_.find(p);
+          const std::string_view end = p == last ? ending : piece_end;
+          if (e == edits_.end())
+            out.line(raw_piece(p), end);
+          else if (!e->second.removed)
+            out.line(render_piece(raw_piece(p), e->second), end);
+        }
+      }
+      add_new_lines(out, lines_at(after_, last));
+    }
+    add_new_lines(out, &at_end_);
+    return text;
+  }
+
+  const std::string& file_;
+  const tosser_config& was_;
+  const reading_trace& trace_;
+  const tosser_config& now_;
+  const std::vector<file_line> lines_;
+  const std::string eol_;
+
+  std::vector<std::uint32_t> line_first_piece_, line_last_piece_;
+  std::vector<list_kind> kinds_;
+  std::map<int, std::uint32_t> rank_first_, rank_last_;
+  std::unordered_map<std::string_view, std::vector<std::uint32_t>> setting_pieces_;
+  std::map<group_key, std::vector<std::uint32_t>> group_pieces_;
+  std::vector<std::uint32_t> block_first_, block_last_, block_pack_, block_unpack_, list_piece_;
+  std::vector<std::uint32_t> node_words_start_, node_words_;
+  std::vector<bool> word_gone_;
+  std::vector<std::uint32_t> node_now_, node_was_, program_now_, program_was_, list_now_, list_was_;
+  std::vector<bool> mentioned_;
+
+  std::unordered_map<std::uint32_t, piece_edit> edits_;
+  std::deque<std::string> new_lines_;
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> before_, after_;
+  std::vector<std::size_t> at_end_;
+  std::map<group_key, group_state> groups_;
+  std::unordered_map<std::uint32_t, line_place> new_block_place_;
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> rejoin_;
+};
+
+}  // namespace
+
+tosser_config settings_of_text(const std::string& text) { return read_text(text, nullptr); }
+
+std::string patched_cfg_text(const std::string& file, const tosser_config& now) {
+  reading_trace trace;
+  const tosser_config was = read_text(file, &trace);
+  return patcher(file, was, trace, now).text();
+}

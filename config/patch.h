@@ -1,0 +1,17 @@
+// A save that changes only what the sysop changed: the file as it was read,
+// with only the lines whose settings differ rewritten, in the writer's form
+// for that line. Comments, blank lines, spacing, letter case, line ends,
+// unknown keywords and the order of lines stay as written.
+#pragma once
+
+#include <string>
+
+#include "config/config.h"
+
+// The text of `file` (the bytes read at start) changed to hold the settings
+// `now` instead of those it gave when read.
+std::string patched_cfg_text(const std::string& file, const tosser_config& now);
+
+// Reads text as a whole configuration file into a record of its own; the
+// settings in tosser_cfg stay as they are.
+tosser_config settings_of_text(const std::string& text);

@@ -1,0 +1,77 @@
+// Which piece of the file gave which setting, noted while the file is read,
+// so that a save can rewrite only the lines whose settings changed. A read
+// notes nothing unless cfg_trace is set (only a save sets it), so the
+// editor's start and `kelpset --check` read as before.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "config/config.h"
+
+// A word of a piece: where it begins and ends, from the piece's start.
+struct word_at {
+  std::uint16_t begin = 0, end = 0;
+};
+
+enum class piece_role : std::uint8_t {
+  other,         // comment, blank, unknown keyword, or a line the reader ignores
+  setting,       // a keyword of one value or an option (NOTIFY, LOG, STORE_PATH, FAST_OPEN, ...)
+  packer_head,   // PACKER NAME OFFSET HEXID
+  packer_pack,   // a PACK line of the block
+  packer_unpack, // an UNPACK line of the block
+  packer_other,  // any other line of the block
+  packer_end,    // the END that closes it
+  node_list,     // a keyword, a head word and node addresses (HOLD, USEPACKER, PKTTYPE, ROUTE_TO, ...)
+  pktpwd,        // PKTPWD ADDR PASSWORD
+  areafix,       // AREAFIX ADDR PASSWORD FLAGS
+  echolist,      // ECHOLIST ... PATH FLAGS
+};
+
+constexpr std::uint32_t NO_RECORD = 0xFFFFFFFF;
+constexpr std::uint16_t UNKNOWN_TYPE = 0xFFFF;
+
+// One piece as the reader took it: a whole line, or a part of a line longer
+// than the reader takes at once.
+struct traced_piece {
+  std::uint32_t line = 0;    // the file's line, from 0
+  std::uint32_t offset = 0;  // where the piece begins in that line
+  std::uint16_t length = 0;
+  piece_role role = piece_role::other;
+  bool flags_as_written = true;  // every flag word stored as it stands (none dropped or cut)
+  const char* keyword = nullptr; // the reader's name of the keyword, upper case
+  std::uint32_t record = NO_RECORD;  // the node (PKTPWD, AREAFIX), program (its block) or list (ECHOLIST)
+  // The word before the addresses or flags: USEPACKER's program name,
+  // PKTTYPE's type, ROUTE_TO's route; AREAFIX's password and ECHOLIST's path.
+  word_at head{};
+  std::uint16_t head_value = 0;  // USEPACKER: program or ARCTYPE_NONE; PKTTYPE: type or UNKNOWN_TYPE
+  fido_addr route{};             // ROUTE_TO
+  std::uint32_t first_word = 0, words = 0;  // its node words in cfg_trace->words
+  std::uint32_t first_flag = 0, flags = 0;  // its flag words in cfg_trace->flags
+};
+
+// A node's address on a piece.
+struct traced_word {
+  std::uint32_t node;
+  std::uint32_t piece;
+  word_at at;
+};
+
+struct reading_trace {
+  std::vector<traced_piece> pieces;
+  std::vector<traced_word> words;
+  std::vector<word_at> flags;
+};
+
+extern reading_trace* cfg_trace;
+
+// A new piece at `offset` of line `line` (from 1), whose text starts at `base`.
+void trace_piece(std::size_t line, std::size_t offset, std::size_t length, const char* base);
+// What the current piece is; pointers point into its text.
+void trace_role(piece_role role, const char* keyword, std::uint32_t record = NO_RECORD);
+void trace_head(const char* word, std::uint16_t value);
+void trace_route(const fido_addr& route);
+void trace_node_word(std::size_t node, const char* word);
+void trace_flag(const char* word);
+void trace_flag_not_as_written();

@@ -1,0 +1,20 @@
+// Comparing what the editor holds with what reading a file gives, setting by
+// setting: the check a save makes before its text replaces the file, and
+// the tests that save and read back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+
+// Every setting of `read` that differs from `held`, one line each ("node
+// 1:2/3 password: held X, read Y"); empty when they are the same. Node
+// records are matched by address, since their order follows the file. A
+// setting is compared as the tosser uses it: a node's archive program as its
+// program or none, a directory with the backslash reading adds, the log mask
+// on the bits the file can hold (the top bit has no item and is not written).
+std::string settings_differences(const tosser_config& held, const tosser_config& read);
+
+// A flag list as one text: [A B C].
+std::string flags_text(const std::vector<areafix_flag>& flags);

@@ -1,0 +1,443 @@
+// A save of a file as a sysop writes it by hand. Random settings (made by
+// the menus' own functions) are written out with comments, blank lines,
+// unknown keywords, FAST_OPEN, odd spacing and letter case, LF or CR LF
+// ends, group lines split over several lines, repeated keywords and lines
+// in any order the reader allows; the file is read, edited at random, and
+// the text a save would write must:
+//   (a) read back as the settings held,
+//   (b) hold, byte for byte and in their order, every line of the file
+//       whose meaning the edits did not change,
+//   (c) for a file in the writer's form, be the writer's text.
+// Seeds are fixed. KELPSET_PATCH_CASES sets the number of cases (default
+// 1000); KELPSET_PATCH_SEED runs that one case alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "config/config.h"
+#include "config/config_internal.h"
+#include "config/patch.h"
+#include "config/settings_compare.h"
+#include "config/writer_lines.h"
+#include "editor/table_ops.h"
+#include "tests/support/config_compare.h"
+#include "tests/support/random_edits.h"
+#include "tests/support/scratch_files.h"
+
+namespace {
+
+using namespace cfgtest;
+
+// ---- what each line of a generated file gives -------------------------------
+
+enum class owner { inert, setting, status, usepacker, pkttype, route, pktpwd, areafix, echolist, block_head,
+                   block_pack, block_unpack, block_line };
+
+struct owned_line {
+  std::string text;  // without its line end
+  owner kind = owner::inert;
+  std::string keyword;           // setting, status
+  std::vector<fido_addr> nodes;  // the nodes the line names
+  std::size_t record = 0;        // program (usepacker: ARCTYPE_NONE for NONE), list, block
+  std::uint16_t type = 0;        // pkttype
+  fido_addr route{};
+};
+
+using chunk = std::vector<owned_line>;
+
+std::string mixed_case(rng_t& rng, std::string keyword) {
+  for (char& c : keyword)
+    if (chance(rng, 30) && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return keyword;
+}
+
+std::string blanks(rng_t& rng) { return std::string(static_cast<std::size_t>(1 + (chance(rng, 30) ? pick(rng, 3) : 0)), ' '); }
+
+// A writer's line with its keyword in any case and any spacing after it,
+// sometimes with a note after a tab, as long as it stays within a line.
+std::string hand_written(rng_t& rng, const std::string& line) {
+  const std::size_t blank = line.find(' ');
+  std::string text = line;
+  if (blank != std::string::npos) {
+    const std::size_t rest = line.find_first_not_of(' ', blank);
+    text = mixed_case(rng, line.substr(0, blank)) + blanks(rng) + (rest == std::string::npos ? "" : line.substr(rest));
+  } else {
+    text = mixed_case(rng, line);
+  }
+  if (chance(rng, 10)) text += "\t; noted";
+  return text.size() <= MAX_LINE ? text : line;
+}
+
+owned_line inert(std::string text) { return {std::move(text), owner::inert, {}, {}, 0, 0, {}}; }
+
+owned_line any_inert(rng_t& rng) {
+  static const char* texts[] = {"; a comment", ";", "", "   ", "NEWSETTING 42", "X_FEATURE on", "FAST_OPEN",
+                                "  ; indented comment", "PACK outside", "END"};
+  return inert(texts[pick(rng, 10)]);
+}
+
+// Nodes split over lines of a few each, each line headed by `head`.
+void list_lines(rng_t& rng, std::vector<chunk>& out, const std::string& head, const std::vector<const nodecfg*>& nodes,
+                owned_line pattern) {
+  for (std::size_t at = 0; at < nodes.size();) {
+    const std::size_t take = std::min<std::size_t>(nodes.size() - at, 1 + pick(rng, 5));
+    owned_line line = pattern;
+    line.text = mixed_case(rng, head);
+    for (std::size_t i = at; i < at + take; ++i) {
+      line.text += blanks(rng) + written_addr(nodes[i]->addr);
+      line.nodes.push_back(nodes[i]->addr);
+    }
+    at += take;
+    out.push_back({line});
+  }
+}
+
+bool named_elsewhere(const nodecfg& n) {
+  return n.attr != 0 || n.pktpwd[0] || n.pkttype != PKT_TYPE_2PLUS || n.password[0] || n.route.zone != 0;
+}
+
+void settings_chunks(rng_t& rng, const tosser_config& c, std::vector<chunk>& out) {
+  for (const setting_writer& w : setting_lines()) {
+    const std::string line = w.line(c);
+    if (line.empty()) continue;
+    owned_line owned{hand_written(rng, line), owner::setting, w.keyword, {}, 0, 0, {}};
+    chunk ch;
+    if (chance(rng, 10)) {  // an earlier line of the same keyword, which the later one overrides
+      owned_line earlier = owned;
+      earlier.text = std::string(w.keyword) + " " + (std::strcmp(w.keyword, "LOG") == 0 ? "NONE" : "7");
+      if (std::strcmp(w.keyword, "NOSWAP") != 0 && line.find(' ') != std::string::npos) ch.push_back(earlier);
+    }
+    ch.push_back(owned);
+    out.push_back(ch);
+  }
+}
+
+void node_chunks(rng_t& rng, const tosser_config& c, std::vector<chunk>& out, std::vector<chunk>& usepacker) {
+  for (const mail_status_group& g : mail_status_groups) {
+    std::vector<const nodecfg*> nodes;
+    for (const nodecfg& n : c.nodecfgs)
+      if (n.attr & g.bit) nodes.push_back(&n);
+    list_lines(rng, out, g.keyword, nodes, {"", owner::status, g.keyword, {}, 0, 0, {}});
+  }
+  for (const nodecfg& n : c.nodecfgs) {
+    if (n.pktpwd[0]) out.push_back({{hand_written(rng, pktpwd_line(n)), owner::pktpwd, {}, {n.addr}, 0, 0, {}}});
+    if (n.password[0]) out.push_back({{hand_written(rng, areafix_line(n)), owner::areafix, {}, {n.addr}, 0, 0, {}}});
+  }
+  for (std::uint16_t type : {PKT_TYPE_2_2, PKT_TYPE_2}) {
+    std::vector<const nodecfg*> nodes;
+    for (const nodecfg& n : c.nodecfgs)
+      if (n.pkttype != PKT_TYPE_2PLUS && packet_type_as_read_back(n.pkttype) == type) nodes.push_back(&n);
+    list_lines(rng, out, std::string("PKTTYPE ") + packet_type_word(type), nodes, {"", owner::pkttype, {}, {}, 0, type, {}});
+  }
+  std::vector<fido_addr> routes;
+  for (const nodecfg& n : c.nodecfgs)
+    if (n.route.zone != 0 && std::find(routes.begin(), routes.end(), n.route) == routes.end()) routes.push_back(n.route);
+  for (const fido_addr& r : routes) {
+    std::vector<const nodecfg*> nodes;
+    for (const nodecfg& n : c.nodecfgs)
+      if (n.route == r) nodes.push_back(&n);
+    list_lines(rng, out, route_head(r), nodes, {"", owner::route, {}, {}, 0, 0, r});
+  }
+  // USEPACKER as the writer puts it, except that a node other lines name may
+  // be left on none when it uses the first program.
+  const std::size_t programs = c.arcdefs.size();
+  std::vector<std::vector<const nodecfg*>> users(programs + 1);
+  for (const nodecfg& n : c.nodecfgs) {
+    if (n.arctype < programs) {
+      if (!(n.arctype == 0 && named_elsewhere(n) && chance(rng, 30))) users[n.arctype].push_back(&n);
+    } else if (n.arctype == ARCTYPE_NONE || programs > 0 || !named_elsewhere(n)) {
+      users[programs].push_back(&n);
+    }
+  }
+  for (std::size_t i = 0; i <= programs; ++i) {
+    const std::size_t program = i < programs ? i : ARCTYPE_NONE;
+    list_lines(rng, usepacker, usepacker_head(i < programs ? c.arcdefs[i].name : "NONE"), users[i],
+               {"", owner::usepacker, {}, {}, program, 0, {}});
+  }
+}
+
+chunk block_of(rng_t& rng, const arcdef& a, std::size_t index) {
+  chunk block;
+  block.push_back({packer_head_line(a), owner::block_head, {}, {}, index, 0, {}});
+  if (chance(rng, 20)) block.push_back({"; the block's own note", owner::block_line, {}, {}, index, 0, {}});
+  std::string pack = pack_line(a), unpack = unpack_line(a);
+  if (chance(rng, 30) && a.pack[0]) pack = "PACK " + std::string(a.pack);
+  if (chance(rng, 30)) std::swap(pack, unpack);
+  block.push_back({pack, pack.find("UNPACK") != std::string::npos ? owner::block_unpack : owner::block_pack, {}, {}, index, 0, {}});
+  block.push_back({unpack, unpack.find("UNPACK") != std::string::npos ? owner::block_unpack : owner::block_pack, {}, {}, index, 0, {}});
+  block.push_back({chance(rng, 20) ? "end" : "END", owner::block_line, {}, {}, index, 0, {}});
+  return block;
+}
+
+// Chunks in any order, except that echo lists and programs keep theirs and
+// USEPACKER lines come after the programs they name; comments and other
+// lines the reader passes over anywhere between them.
+std::vector<owned_line> hand_written_file(rng_t& rng, const tosser_config& c) {
+  std::vector<chunk> free, lists, blocks, usepacker;
+  settings_chunks(rng, c, free);
+  node_chunks(rng, c, free, usepacker);
+  for (const echolist& e : c.echolists)
+    lists.push_back({{hand_written(rng, echolist_line(e)), owner::echolist, {}, {}, lists.size(), 0, {}}});
+  for (std::size_t i = 0; i < c.arcdefs.size(); ++i) blocks.push_back(block_of(rng, c.arcdefs[i], i));
+  std::shuffle(free.begin(), free.end(), rng);
+  std::vector<owned_line> lines;
+  std::size_t f = 0, l = 0, b = 0, u = 0;
+  while (f < free.size() || l < lists.size() || b < blocks.size() || u < usepacker.size()) {
+    if (chance(rng, 15)) lines.push_back(any_inert(rng));
+    std::vector<int> ready;
+    if (f < free.size()) ready.push_back(0);
+    if (l < lists.size()) ready.push_back(1);
+    if (b < blocks.size()) ready.push_back(2);
+    if (b == blocks.size() && u < usepacker.size()) ready.push_back(3);
+    const int from = ready[static_cast<std::size_t>(pick(rng, static_cast<int>(ready.size())))];
+    const chunk& next = from == 0 ? free[f++] : from == 1 ? lists[l++] : from == 2 ? blocks[b++] : usepacker[u++];
+    lines.insert(lines.end(), next.begin(), next.end());
+  }
+  return lines;
+}
+
+std::string text_of(const std::vector<owned_line>& lines, const std::string& eol) {
+  std::string text;
+  for (const owned_line& line : lines) text += line.text + eol;
+  return text;
+}
+
+// ---- which lines must stay ------------------------------------------------
+
+class meaning_check {
+ public:
+  // on_usepacker: the nodes a USEPACKER line of the file names.
+  meaning_check(const tosser_config& was, const tosser_config& now, const std::vector<fido_addr>& on_usepacker)
+      : was_(was), now_(now) {
+    for (std::size_t i = 0; i < was.nodecfgs.size(); ++i) was_index_[key(was.nodecfgs[i].addr)] = i;
+    for (const nodecfg& n : now.nodecfgs)
+      if (n.origin != NOT_READ) now_of_was_[n.origin] = &n;
+    std::unordered_map<std::uint64_t, bool> listed;
+    for (const fido_addr& a : on_usepacker) listed[key(a)] = true;
+    for (const nodecfg& n : now.nodecfgs) note_joins(n, listed.count(key(n.addr)) > 0);
+  }
+
+  // A line of a group that a node joins may take its address.
+  void note_joins(const nodecfg& n, bool on_usepacker) {
+    const nodecfg* w = n.origin != NOT_READ ? &was_.nodecfgs[n.origin] : nullptr;
+    for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
+      if ((n.attr & mail_status_groups[g].bit) && !(w && (w->attr & mail_status_groups[g].bit))) status_joined_[g] = true;
+    if (n.route.zone != 0 && !(w && w->route == n.route)) route_joined_[key(n.route)] = true;
+    if (!w || !on_usepacker || program_of_was(*w) != program_of_now(n)) program_joined_[program_of_now(n)] = true;
+  }
+
+  bool unchanged(const owned_line& line) const {
+    switch (line.kind) {
+      case owner::inert: return true;
+      case owner::setting: return setting_unchanged(line.keyword);
+      case owner::status: return !status_joined_[status_index(line.keyword)] && nodes_unchanged(line, [&](const nodecfg& w, const nodecfg& n) {
+          const std::uint16_t bit = status_bit(line.keyword);
+          return (w.attr & bit) && (n.attr & bit);
+        });
+      case owner::usepacker: return program_kept(line.record) && !program_joined_.count(line.record == ARCTYPE_NONE ? -1 : long(line.record)) && nodes_unchanged(line, [&](const nodecfg& w, const nodecfg& n) {
+          return program_of_was(w) == program_of_now(n);
+        });
+      case owner::pkttype: return nodes_unchanged(line, [&](const nodecfg& w, const nodecfg& n) {
+          return packet_type_as_read_back(w.pkttype) == packet_type_as_read_back(n.pkttype);
+        });
+      case owner::route: return !route_joined_.count(key(line.route)) && nodes_unchanged(line, [](const nodecfg& w, const nodecfg& n) { return w.route == n.route; });
+      case owner::pktpwd: return nodes_unchanged(line, [](const nodecfg& w, const nodecfg& n) { return std::strcmp(w.pktpwd, n.pktpwd) == 0; });
+      case owner::areafix: return nodes_unchanged(line, [](const nodecfg& w, const nodecfg& n) {
+          return std::strcmp(w.password, n.password) == 0 && ::flags_text(w.flags) == ::flags_text(n.flags);
+        });
+      case owner::echolist: return list_unchanged(line.record);
+      case owner::block_head: return program_same(line.record, [](const arcdef& w, const arcdef& n) { return packer_head_line(w) == packer_head_line(n); });
+      case owner::block_pack: return program_same(line.record, [](const arcdef& w, const arcdef& n) { return std::strcmp(w.pack, n.pack) == 0; });
+      case owner::block_unpack: return program_same(line.record, [](const arcdef& w, const arcdef& n) { return std::strcmp(w.unpack, n.unpack) == 0; });
+      case owner::block_line: return program_same(line.record, [](const arcdef&, const arcdef&) { return true; });
+    }
+    return false;
+  }
+
+ private:
+  static std::uint64_t key(const fido_addr& a) {
+    return (std::uint64_t{a.zone} << 48) | (std::uint64_t{a.net} << 32) | (std::uint64_t{a.node} << 16) | a.point;
+  }
+  static std::size_t status_index(const std::string& keyword) {
+    for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
+      if (keyword == mail_status_groups[g].keyword) return g;
+    return 0;
+  }
+  static std::uint16_t status_bit(const std::string& keyword) {
+    for (const mail_status_group& g : mail_status_groups)
+      if (keyword == g.keyword) return g.bit;
+    return 0;
+  }
+  bool setting_unchanged(const std::string& keyword) const {
+    for (const setting_writer& w : setting_lines())
+      if (keyword == w.keyword) return w.line(was_) == w.line(now_);
+    return false;
+  }
+  template <class F>
+  bool nodes_unchanged(const owned_line& line, F same) const {
+    for (const fido_addr& a : line.nodes) {
+      const auto i = was_index_.find(key(a));
+      if (i == was_index_.end()) return false;
+      const auto n = now_of_was_.find(i->second);
+      if (n == now_of_was_.end() || !(n->second->addr == a) || !same(was_.nodecfgs[i->second], *n->second)) return false;
+    }
+    return true;
+  }
+  const arcdef* program_now(std::size_t was) const {
+    for (const arcdef& a : now_.arcdefs)
+      if (a.origin == was) return &a;
+    return nullptr;
+  }
+  template <class F>
+  bool program_same(std::size_t was, F same) const {
+    const arcdef* now = program_now(was);
+    return now && same(was_.arcdefs[was], *now);
+  }
+  bool program_kept(std::size_t was) const {
+    if (was == ARCTYPE_NONE) return true;
+    const arcdef* now = program_now(was);
+    return now && std::strcmp(now->name, was_.arcdefs[was].name) == 0;
+  }
+  long program_of_was(const nodecfg& n) const { return n.arctype < was_.arcdefs.size() ? long{n.arctype} : -1; }
+  long program_of_now(const nodecfg& n) const {
+    if (n.arctype >= now_.arcdefs.size()) return -1;
+    const std::uint32_t o = now_.arcdefs[n.arctype].origin;
+    return o == NOT_READ ? -2 - long{n.arctype} : long{o};
+  }
+  bool list_unchanged(std::size_t was) const {
+    for (const echolist& e : now_.echolists)
+      if (e.origin == was) return echolist_line(e) == echolist_line(was_.echolists[was]);
+    return false;
+  }
+
+  const tosser_config& was_;
+  const tosser_config& now_;
+  std::unordered_map<std::uint64_t, std::size_t> was_index_;
+  std::unordered_map<std::uint32_t, const nodecfg*> now_of_was_;
+  bool status_joined_[std::size(mail_status_groups)] = {};
+  std::unordered_map<std::uint64_t, bool> route_joined_;
+  std::unordered_map<long, bool> program_joined_;
+};
+
+std::vector<std::string> lines_with_ends(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t lf = text.find('\n', at);
+    const std::size_t end = lf == std::string::npos ? text.size() : lf + 1;
+    lines.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
+
+// The first line that must stay and is missing, in order; "" when all are there.
+std::string first_line_lost(const std::vector<owned_line>& file, const std::string& eol, const meaning_check& check,
+                            const std::string& saved) {
+  const std::vector<std::string> out = lines_with_ends(saved);
+  std::size_t at = 0;
+  for (const owned_line& line : file) {
+    if (!check.unchanged(line)) continue;
+    const std::string wanted = line.text + eol;
+    while (at < out.size() && out[at] != wanted) ++at;
+    if (at == out.size()) return line.text.empty() ? "(a blank line)" : line.text;
+    ++at;
+  }
+  return {};
+}
+
+// ---- one case ---------------------------------------------------------------
+
+constexpr const char* odd_file =
+    "HOLD ALL:2/3 1:ALL/7 1:2/ALL.5 3:ALL/ALL 2:3/4.ALL\n"
+    "AREAFIX 1:2/ALL.5 PW A B\n"
+    "ECHOLIST HUB 1:2/1 C:\\HUB.NA X\n"
+    "ECHOLIST FORWARD 1:2/1 SECRET C:\\FWD.NA Y\n"
+    "PACKER ZIP 0 504B\n  PACK pkzip -a\n  UNPACK pkunzip\nEND\n"
+    "USEPACKER ZIP ALL:2/3\n";
+
+struct outcome {
+  bool generated = false;    // the hand-written file read as the settings it was made from
+  bool writers_form = false;
+  std::string saved;
+  std::string problem;  // what went wrong; "" when nothing
+};
+
+void settings_from_edits(rng_t& rng) {
+  const int start = pick(rng, 3);
+  const std::string sample = e2e::read_file(KELPSET_SOURCE_DIR "/examples/KELPMAIL.CFG");
+  read_cfg_text(start == 0 ? "" : start == 1 ? sample : odd_file);
+  for (int n = pick(rng, 40); n > 0; --n) random_edit(rng);
+}
+
+outcome run_case(std::uint32_t seed) {
+  rng_t rng(seed);
+  node_clipboard.reset();
+  arcdef_clipboard.reset();
+  echolist_clipboard.reset();
+  settings_from_edits(rng);
+  const tosser_config made = tosser_cfg;
+  const bool writers_form = chance(rng, 15);
+  const std::string eol = chance(rng, 50) ? "\r\n" : "\n";
+  const std::vector<owned_line> lines = writers_form ? std::vector<owned_line>{} : hand_written_file(rng, made);
+  const std::string file = writers_form ? cfg_text(made) : text_of(lines, eol);
+
+  outcome out;
+  read_cfg_text(file);
+  out.generated = writers_form || settings_differences(made, tosser_cfg).empty();
+  if (!out.generated) return out;
+  const tosser_config was = tosser_cfg;
+  out.writers_form = cfg_text(was) == file;
+  for (int n = 1 + pick(rng, 30); n > 0; --n) random_edit(rng);
+
+  out.saved = patched_cfg_text(file, tosser_cfg);
+  if (std::string d = settings_differences(tosser_cfg, settings_of_text(out.saved)); !d.empty())
+    out.problem = "(a) it reads back otherwise:\n" + d;
+  else if (!writers_form) {
+    std::vector<fido_addr> on_usepacker;
+    for (const owned_line& line : lines)
+      if (line.kind == owner::usepacker) on_usepacker.insert(on_usepacker.end(), line.nodes.begin(), line.nodes.end());
+    if (std::string lost = first_line_lost(lines, eol, meaning_check(was, tosser_cfg, on_usepacker), out.saved); !lost.empty())
+      out.problem = "(b) a line whose meaning did not change is gone or moved: " + lost;
+  }
+  if (out.writers_form && out.problem.empty()) {
+    cfg_as_read.known = true;
+    cfg_as_read.bytes = file;
+    const tosser_config now = tosser_cfg;
+    tosser_cfg = was;
+    remember_settings_as_read();
+    tosser_cfg = now;
+    if (text_to_save().text != cfg_text()) out.problem = "(c) a file in the writer's form is not saved as the writer's text";
+  }
+  return out;
+}
+
+std::uint32_t env_number(const char* name, std::uint32_t fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
+TEST(PatchedSave, KeepsEveryUnchangedLineAndReadsBackAsHeld) {
+  std::uint32_t first = 1, cases = env_number("KELPSET_PATCH_CASES", 1000);
+  if (const std::uint32_t one = env_number("KELPSET_PATCH_SEED", 0)) first = one, cases = 1;
+  std::uint32_t generated = 0, writers_form = 0;
+  for (std::uint32_t seed = first; seed < first + cases; ++seed) {
+    const outcome o = run_case(seed);
+    generated += o.generated;
+    writers_form += o.writers_form;
+    if (o.problem.empty()) continue;
+    ADD_FAILURE() << "seed " << seed << ": " << o.problem << "\nsaved text:\n" << o.saved;
+    break;  // one case says enough; KELPSET_PATCH_SEED runs it again
+  }
+  // The generator makes files that read as it meant them, in both forms.
+  EXPECT_GE(generated, cases * 9 / 10);
+  if (cases >= 100) EXPECT_GT(writers_form, cases / 20);
+  reset_tosser_cfg();
+  cfg_as_read = {};
+}
+
+}  // namespace
