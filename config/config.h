@@ -184,6 +184,7 @@ struct save_outcome {
   cfg_snapshot found;  // when changed: what the path names now, the change the user is asked about
   bool written_in_full = false;  // saved as the writer's whole text, not as the file patched
   std::string backup;            // where the previous text went
+  std::string failed_path;       // the file that failed when it is not the configuration (its backup)
 };
 
 // What a save writes: the file as read with only the changed settings'

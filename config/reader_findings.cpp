@@ -84,7 +84,10 @@ void note_tail(const char* keyword, const char* text) {
 
 std::string quoted(const char* text, std::size_t n) {
   if (reading.secret) return word_of_line(text);
-  return "\"" + std::string(text, strnlen(text, std::min<std::size_t>(n, 60))) + "\"";
+  std::string out(1, '"');
+  out.append(text, strnlen(text, std::min<std::size_t>(n, 60)));
+  out += '"';
+  return out;
 }
 
 std::string quoted_word(const char* word) { return quoted(word, word_length(word)); }

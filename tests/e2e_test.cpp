@@ -435,9 +435,9 @@ TEST(E2eCaseSensitivePaths, TheFileNamedIsSavedNotItsCaseVariant) {
   const session_end end = s.wait_exit();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0);
-  std::vector<std::string> expected = fixture_as_written;
-  expected.insert(expected.begin() + 3, "FLO_MAILER");
-  EXPECT_EQ(read_file(cfg), crlf_lines(expected));
+  std::string expected = fixture;
+  expected.insert(expected.find("AREAFILE"), "FLO_MAILER\n");
+  EXPECT_EQ(read_file(cfg), expected);
   EXPECT_EQ(read_file(other), "PKTSIZE 64000\n");
   EXPECT_EQ(read_file(dir / "kelpmail.bak"), fixture);
 }
