@@ -33,8 +33,8 @@ std::vector<std::string> node_addresses() {
 
 // Whether any row of the screen shows text.
 bool on_screen(const plat::headless& h, const std::string& text) {
-  for (int row = 0; row < 25; ++row)
-    if (h.text(0, row, 80).find(text) != std::string::npos) return true;
+  for (int row = 1; row <= h.rows(); ++row)
+    if (h.row_text(row).find(text) != std::string::npos) return true;
   return false;
 }
 
