@@ -63,14 +63,14 @@ std::string bench_path() { return "/tmp/kelpset-bench-" + std::to_string(getpid(
 
 void BM_write(benchmark::State& state) {
   build_record(static_cast<int>(state.range(0)));
-  tosser_cfg.cfg_path = bench_path();
+  tosser_cfg.cfg_path = tosser_cfg.cfg_file = bench_path();
   reset_peak();
   for (auto _ : state)
     if (write_cfg() != 0) state.SkipWithError("save failed");
   state.counters["peak_MiB"] = peak_mib();
   state.counters["file_MiB"] = static_cast<double>(cfg_text().size()) / (1024.0 * 1024.0);
   state.SetComplexityN(state.range(0));
-  std::remove(tosser_cfg.cfg_path.c_str());
+  std::remove(tosser_cfg.cfg_file.c_str());
   reset_tosser_cfg();
 }
 
@@ -78,7 +78,7 @@ void BM_write(benchmark::State& state) {
 std::string write_bench_file(int nodes) {
   build_record(nodes);
   const std::string path = bench_path();
-  tosser_cfg.cfg_path = path;
+  tosser_cfg.cfg_path = tosser_cfg.cfg_file = path;
   write_cfg();
   reset_tosser_cfg();
   return path;
@@ -118,7 +118,7 @@ void BM_read_and_write(benchmark::State& state) {
   reset_peak();
   for (auto _ : state) {
     reset_tosser_cfg();
-    tosser_cfg.cfg_path = path;
+    tosser_cfg.cfg_path = tosser_cfg.cfg_file = path;
     if (!read_bench_file(path)) {
       state.SkipWithError("open failed");
       break;

@@ -97,7 +97,7 @@ std::string address_text_refusal(const char* text, fido_addr& addr) {
 std::string address_in_use_refusal(const std::vector<nodecfg>& nodes, const fido_addr& addr, std::size_t self) {
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     if (i == self || !(nodes[i].addr == addr)) continue;
-    return std::string("Node ") + format_addr(addr) + " is in the list already.";
+    return std::string("Node ") + written_addr(addr) + " is in the list already.";
   }
   return {};
 }

@@ -1,6 +1,8 @@
 // FidoNet addresses in text form (zone:net/node.point, any part may be ALL)
 // and the word cutting the reader uses throughout.
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "config/config.h"
 #include "config/config_internal.h"
@@ -114,3 +116,31 @@ const char* format_addr(const fido_addr& addr) {
   *p = '\0';
   return text;
 }
+
+namespace {
+
+// Whether the short text form reads back as the same address: it stops at
+// the first ALL, so the parts below an ALL are lost unless they are what
+// reading the short form gives (1:ALL reads as net ALL, node 1, point 0).
+bool short_form_kept(const fido_addr& a) {
+  if (a.zone == ADDR_ALL) return a.net == ADDR_ALL && a.node == ADDR_ALL && a.point == ADDR_ALL;
+  if (a.net == ADDR_ALL) return a.node == a.zone && a.point == 0;
+  if (a.node == ADDR_ALL) return a.point == 0;
+  return true;
+}
+
+}  // namespace
+
+const char* written_addr(const fido_addr& a) {
+  if (short_form_kept(a)) return format_addr(a);
+  static char text[32];
+  auto part = [](std::uint16_t v) { return v == ADDR_ALL ? std::string("ALL") : std::to_string(v); };
+  std::string t = part(a.zone) + ":" + part(a.net) + "/" + part(a.node);
+  if (a.point != 0) {
+    t += '.';
+    t += part(a.point);
+  }
+  std::snprintf(text, sizeof text, "%s", t.c_str());
+  return text;
+}
+

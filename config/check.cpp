@@ -22,10 +22,10 @@ int print_findings(const std::vector<cfg_finding>& findings) {
   for (const cfg_finding& f : sorted) {
     if (f.kind == finding_kind::blank || f.kind == finding_kind::comment) continue;
     if (f.kind == finding_kind::unknown) {
-      std::printf("line %zu: %s: kept as written, not understood\n", f.line, f.text.c_str());
+      std::printf("line %zu: %s: kept as written, not understood\n", f.line, printable(f.text).c_str());
       continue;
     }
-    std::printf("line %zu: %s\n", f.line, f.text.c_str());
+    std::printf("line %zu: %s\n", f.line, printable(f.text).c_str());
     if (f.line != last_changing_line) {
       ++changing;
       last_changing_line = f.line;
@@ -42,16 +42,17 @@ int print_findings(const std::vector<cfg_finding>& findings) {
 
 }  // namespace
 
-int check_cfg(const char* path) {
+int check_cfg(const std::string& shown, const std::string& file) {
   int fd = -1;
-  std::FILE* in = open_stream(&fd, path, ACCESS_READ);
+  std::FILE* in = open_stream(&fd, file.c_str(), ACCESS_READ);
   if (!in) {
     std::fflush(stdout);
-    std::fprintf(stderr, "Unable to open %s for read.\n", path);
+    std::fprintf(stderr, "Unable to open %s for read.\n", shown.c_str());
     return 2;
   }
   reset_tosser_cfg();
-  tosser_cfg.cfg_path = path;
+  tosser_cfg.cfg_path = shown;
+  tosser_cfg.cfg_file = file;
   std::vector<cfg_finding> findings;
   start_findings(&findings);
   read_cfg_stream(in);

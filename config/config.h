@@ -115,7 +115,8 @@ struct tosser_config {
   char outbound[82];
   char areafile[128];
   char logfile[128];
-  std::string cfg_path;  // held whole: a cut path would name another file
+  std::string cfg_path;  // as given, upper-cased: the title and the messages; held whole
+  std::string cfg_file;  // the file cfg_path names, found once at start: the one read and saved
   std::uint32_t pktsize;
   std::uint32_t arcsize;
   std::uint32_t log_mask;
@@ -140,6 +141,12 @@ void reset_tosser_cfg();
 char* cut_at_blank(char* text);
 fido_addr parse_addr(const char* text);
 const char* format_addr(const fido_addr& addr);  // static buffer, overwritten by the next call
+// An address as the file keeps it and the editor shows it: format_addr's
+// text, or, for an address whose parts below an ALL matter, every part
+// spelled out (ALL:2/3, 1:5/ALL.3, 2:ALL/7), which reads back part for part,
+// so no two records look alike. A static buffer, overwritten by the next
+// call of either function.
+const char* written_addr(const fido_addr& addr);
 std::size_t find_nodecfg(const fido_addr& addr, std::uint16_t mode);
 
 // ---- file access flags (the platform's low-level open flags) ----------------------
@@ -177,6 +184,7 @@ struct save_outcome {
   cfg_snapshot found;  // when changed: what the path names now, the change the user is asked about
   bool written_in_full = false;  // saved as the writer's whole text, not as the file patched
   std::string backup;            // where the previous text went
+  std::string failed_path;       // the file that failed when it is not the configuration (its backup)
 };
 
 // What a save writes: the file as read with only the changed settings'
@@ -209,5 +217,5 @@ int write_cfg();
 // kelpset --check: lists on the standard output every line of the file that
 // a save would not keep as written, then a summary; writes nothing. Returns
 // 0 when a save keeps every setting, 1 when it changes or drops one, 2 when
-// the file cannot be read.
-int check_cfg(const char* path);
+// the file cannot be read. shown names file in the messages.
+int check_cfg(const std::string& shown, const std::string& file);

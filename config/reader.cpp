@@ -38,12 +38,14 @@ bool line_reader::next(std::string& piece) {
     if (line_.empty()) {
       continued_ = false;
       piece.clear();  // an empty line is still a line
+      note_piece(line_, 0, piece.data());
       trace_piece(number_, 0, 0, piece.data());
       return true;
     }
   }
   continued_ = pos_ > 0;
   piece.assign(line_, pos_, MAX_LINE);
+  note_piece(line_, pos_, piece.data());
   trace_piece(number_, pos_, piece.size(), piece.data());
   pos_ += piece.size();
   return true;
@@ -109,8 +111,7 @@ void note_log_mask(const char* word, std::uint32_t mask) {
     written = written * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(p[i])) ? p[i] - '0' : (p[i] | 0x20) - 'a' + 10);
   }
   if (!plain || written != mask)
-    note_finding(finding_kind::changed, "LOG \"%.*s\" is read as %08X", quoted_length(word),
-                 word, static_cast<unsigned>(mask));
+    note_finding(finding_kind::changed, "LOG %s is read as %08X", quoted_word(word).c_str(), static_cast<unsigned>(mask));
 }
 
 void read_log(const char* args) {
@@ -247,17 +248,6 @@ void apply_keyword(const keyword& k, const char* args, line_reader& lines) {
 
 constexpr std::size_t keyword_max = 25;
 
-// Lines whose words may hold a password: --check quotes nothing of them,
-// so that its report can be shown or passed on without giving one away.
-bool may_hold_password(const char* line) {
-  line = skip_blanks(line);
-  for (const char* keyword : {"PKTPWD", "AREAFIX", "ECHOLIST"}) {
-    const std::size_t n = std::strlen(keyword);
-    if (same_text_n(line, keyword, n) && !is_word_char(line[n])) return true;
-  }
-  return false;
-}
-
 // Anything but blanks after the first tab of a line is cut off with it.
 void note_after_tab(const char* line, bool secret) {
   const char* tab = std::strchr(line, '\t');
@@ -265,12 +255,12 @@ void note_after_tab(const char* line, bool secret) {
   if (secret)
     note_finding(finding_kind::ignored, "text after a tab is ignored");
   else
-    note_finding(finding_kind::ignored, "text after a tab is ignored: \"%.60s\"", skip_blanks(tab));
+    note_finding(finding_kind::ignored, "text after a tab is ignored: %s", quoted(skip_blanks(tab), 60).c_str());
 }
 
 void read_line(std::string& piece, line_reader& lines) {
   char* line = piece.data();  // a NUL inside the line ends it, as in any C string
-  const bool secret = cfg_findings && may_hold_password(lines.whole_line().c_str());
+  const bool secret = cfg_findings && piece_may_hold_password();
   if (cfg_findings) note_after_tab(line, secret);
   vuko_trim(line);
   while (is_blank(*line)) ++line;
@@ -285,10 +275,16 @@ void read_line(std::string& piece, line_reader& lines) {
   }
   name[n] = '\0';
   const char* args = next_word(line);
-  for (const keyword& k : keywords)
-    if (k.name[0] == name[0] && std::strcmp(k.name, name) == 0) return apply_keyword(k, args, lines);
+  for (const keyword& k : keywords) {
+    if (k.name[0] != name[0] || std::strcmp(k.name, name) != 0) continue;
+    if (lines.continued()) note_tail(k.name, line);
+    return apply_keyword(k, args, lines);
+  }
   if (secret && lines.continued())
-    note_finding(finding_kind::unknown, "the text past the first 255 characters is read as an unknown keyword");
+    note_tail(nullptr, line);
+  else if (secret)
+    note_finding(finding_kind::unknown, "unknown keyword, %s: not quoted, as the line names a password's keyword",
+                 shown_word(line).c_str());
   else
     note_finding(finding_kind::unknown, "unknown keyword %.60s", name);
 }
@@ -310,7 +306,7 @@ void read_cfg() {
   std::printf("\n\nReading %s\n", path);
   std::fflush(stdout);
   int fd = -1;
-  std::FILE* in = open_stream(&fd, path, ACCESS_READ);
+  std::FILE* in = open_stream(&fd, tosser_cfg.cfg_file.c_str(), ACCESS_READ);
   if (!in) {
     std::printf("Unable to open %s for read.\n", path);
     std::fflush(stdout);

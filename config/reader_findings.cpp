@@ -18,6 +18,31 @@ namespace {
 // The line each single-value keyword was last set on.
 std::map<std::string, std::size_t> set_on_line;
 
+// The piece the reader is on: where it starts in its line, and whether the
+// line may hold a password.
+struct piece_read {
+  const std::string* line = nullptr;
+  std::size_t pos = 0;
+  const char* piece = nullptr;
+  bool secret = false;
+};
+piece_read reading;
+
+// The number, from 1, of the word at offset of line (the word it is in).
+std::size_t word_number(const std::string& line, std::size_t offset) {
+  std::size_t words = 0;
+  for (std::size_t i = 0; i <= offset && i < line.size(); ++i)
+    if (is_word_char(line[i]) && (i == 0 || !is_word_char(line[i - 1]))) ++words;
+  return words;
+}
+
+// "word N" of the reader's line for a text within its piece.
+std::string word_of_line(const char* text) {
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(text), from = reinterpret_cast<std::uintptr_t>(reading.piece);
+  if (!reading.line || at < from || at - from > reading.line->size() - reading.pos) return "a word";
+  return "word " + std::to_string(word_number(*reading.line, reading.pos + (at - from)));
+}
+
 void note_va(std::size_t line, finding_kind kind, const char* format, va_list ap) {
   char text[400];
   std::vsnprintf(text, sizeof text, format, ap);
@@ -27,6 +52,69 @@ void note_va(std::size_t line, finding_kind kind, const char* format, va_list ap
 }  // namespace
 
 int quoted_length(const char* word) { return static_cast<int>(std::min<std::size_t>(word_length(word), 60)); }
+
+void note_piece(const std::string& line, std::size_t pos, const char* piece) {
+  if (!cfg_findings) return;
+  const bool secret = pos == 0 ? may_hold_password(line) : reading.secret;
+  reading = {&line, pos, piece, secret};
+}
+
+bool may_hold_password(std::string_view line) {
+  std::string upper(line);
+  for (char& c : upper) c = ascii_upper(c);
+  for (const char* keyword : {"PKTPWD", "AREAFIX", "ECHOLIST"})
+    if (upper.find(keyword) != std::string::npos) return true;
+  return false;
+}
+
+bool piece_may_hold_password() { return reading.secret; }
+
+void note_tail(const char* keyword, const char* text) {
+  if (!cfg_findings) return;
+  std::string what;
+  if (!keyword)
+    what = "an unknown keyword";
+  else if (reading.secret)
+    what = std::string("a ") + keyword + " line";
+  else
+    what = std::string(text, strnlen(text, 60));
+  note_finding(keyword ? finding_kind::changed : finding_kind::unknown, "the text past %zu characters is read as %s",
+               reading.pos, what.c_str());
+}
+
+std::string quoted(const char* text, std::size_t n) {
+  if (reading.secret) return word_of_line(text);
+  std::string out(1, '"');
+  out.append(text, strnlen(text, std::min<std::size_t>(n, 60)));
+  out += '"';
+  return out;
+}
+
+std::string quoted_word(const char* word) { return quoted(word, word_length(word)); }
+
+std::string shown_word(const char* word) {
+  if (reading.secret) return word_of_line(word);
+  return std::string(word, std::min<std::size_t>(word_length(word), 60));
+}
+
+std::string printable(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      out += '^';
+      out += static_cast<char>(byte ^ 0x40);  // ^@ to ^_, and ^? for DEL
+    } else if (byte > 127) {
+      static const char hex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 void note_finding(finding_kind kind, const char* format, ...) {
   if (!cfg_findings) return;
@@ -45,12 +133,16 @@ void note_finding_at(std::size_t line, finding_kind kind, const char* format, ..
 }
 
 void note_extra_words(const char* keyword, const char* rest) {
-  if (cfg_findings && *rest != '\0') note_finding(finding_kind::ignored, "%s: \"%.60s\" is ignored", keyword, rest);
+  if (!cfg_findings || *rest == '\0') return;
+  if (reading.secret)
+    note_finding(finding_kind::ignored, "%s: the text from %s on is ignored", keyword, word_of_line(rest).c_str());
+  else
+    note_finding(finding_kind::ignored, "%s: %s is ignored", keyword, quoted(rest, std::strlen(rest)).c_str());
 }
 
 void note_cut(const char* what, const char* word, std::size_t max) {
   if (cfg_findings && word_length(word) > max)
-    note_finding(finding_kind::cut, "%s \"%.*s\" is cut to %zu characters", what, quoted_length(word), word, max);
+    note_finding(finding_kind::cut, "%s %s is cut to %zu characters", what, quoted_word(word).c_str(), max);
 }
 
 // Digits (after an optional +) that make exactly value, leading zeros allowed.
@@ -73,20 +165,21 @@ void note_number(const char* keyword, const char* word, std::uint64_t value) {
   if (*word == '\0')
     note_finding(finding_kind::changed, "%s without a number is read as 0", keyword);
   else
-    note_finding(finding_kind::changed, "%s \"%.*s\" is read as %s", keyword, quoted_length(word), word, kept.c_str());
+    note_finding(finding_kind::changed, "%s %s is read as %s", keyword, quoted_word(word).c_str(), kept.c_str());
 }
 
 void note_address(const char* word) {
   if (!cfg_findings) return;
-  const char* written = format_addr(parse_addr(word));
+  const char* written = written_addr(parse_addr(word));
   const std::size_t n = word_length(word);
   if (n == std::strlen(written) && same_text_n(word, written, n)) return;
-  note_finding(finding_kind::merged, "address \"%.*s\" is read as %s", quoted_length(word), word, written);
+  note_finding(finding_kind::merged, "address %s is read as %s", quoted_word(word).c_str(), written);
 }
 
 void start_findings(std::vector<cfg_finding>* findings) {
   cfg_findings = findings;
   set_on_line.clear();
+  reading = {};
 }
 
 void note_repeated(const std::string& setting) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/config.h"
@@ -40,6 +41,31 @@ void note_finding_at(std::size_t line, finding_kind kind, const char* format, ..
 // How much of the word at `word` a note quotes, for "%.*s": at most 60
 // characters, so that one long word cannot fill the report.
 int quoted_length(const char* word);
+
+// The piece of a line the reader hands out (piece holds line from pos on):
+// notes quote from it and count its words in the whole line.
+void note_piece(const std::string& line, std::size_t pos, const char* piece);
+// Lines that name a keyword whose words may hold a password (PKTPWD,
+// AREAFIX or ECHOLIST, anywhere and in any case): --check quotes nothing of
+// them, so that its report can be shown or passed on without giving one away.
+bool may_hold_password(std::string_view line);
+// Whether the line the reader is on may hold a password.
+bool piece_may_hold_password();
+// The rest of a line longer than the reader takes, read as a line of its
+// own: what it is read as. keyword names the known keyword it begins with
+// (null for an unknown one); text is the piece from that keyword on, shown
+// unless the line may hold a password.
+void note_tail(const char* keyword, const char* text);
+// How a note shows up to 60 of the n characters at text, which points into
+// the reader's piece: in double quotes, or, on a line that may hold a
+// password, as "word N" of the line.
+std::string quoted(const char* text, std::size_t n);
+std::string quoted_word(const char* word);  // the word at word, quoted
+// The same without the quotes.
+std::string shown_word(const char* word);
+// Text as any terminal shows it: control characters as ^I, ^M, ^[, ^? and
+// the like, bytes above 127 as \xHH.
+std::string printable(std::string_view text);
 // Words after the last one a keyword uses.
 void note_extra_words(const char* keyword, const char* rest);
 // A word longer than the max characters its field holds.

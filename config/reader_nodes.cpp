@@ -130,22 +130,22 @@ std::size_t add_nodecfg(const fido_addr& addr) {
 namespace {
 // A second line that gives a node a setting it takes once: the later wins.
 void note_node_repeated(const char* keyword, const nodecfg& node) {
-  if (cfg_findings) note_repeated(std::string(keyword) + " of " + format_addr(node.addr));
+  if (cfg_findings) note_repeated(std::string(keyword) + " of " + written_addr(node.addr));
 }
 }  // namespace
 
 // A name that finds no program, or finds one by a shorter name, is read as another.
 void note_packer_name(const char* name, std::uint16_t arctype) {
   const std::size_t n = word_length(name);
-  const int shown = quoted_length(name);
+  const std::string shown = shown_word(name);
   if (arctype == ARCTYPE_NONE) {
     if (!(n == 4 && same_text_n(name, "NONE", 4)))
-      note_finding(finding_kind::changed, "archive program %.*s is not defined above: its nodes get NONE", shown, name);
+      note_finding(finding_kind::changed, "archive program %s is not defined above: its nodes get NONE", shown.c_str());
     return;
   }
   const char* found = tosser_cfg.arcdefs[arctype].name;
   if (std::strlen(found) != n || !same_text_n(name, found, n))
-    note_finding(finding_kind::merged, "archive program %.*s is read as %s", shown, name, found);
+    note_finding(finding_kind::merged, "archive program %s is read as %s", shown.c_str(), found);
 }
 
 void read_usepacker(const char* args) {
@@ -180,7 +180,7 @@ void read_pktpwd(const char* args) {
   const char* pwd = next_word(args);
   std::size_t n = std::strlen(pwd);
   if (n > 8) {
-    note_finding(finding_kind::cut, "the packet password of %.*s is cut to 8 characters", quoted_length(args), args);
+    note_finding(finding_kind::cut, "the packet password of %s is cut to 8 characters", written_addr(node.addr));
     n = 8;
   }
   std::memcpy(node.pktpwd, pwd, n);
@@ -193,8 +193,7 @@ void read_pkttype(const char* args) {
   auto type_is = [&](const char* t) { return type_len == std::strlen(t) && std::strncmp(args, t, type_len) == 0; };
   int type = type_is("2+") ? PKT_TYPE_2PLUS : type_is("2.2") ? PKT_TYPE_2_2 : type_is("2") ? PKT_TYPE_2 : -1;
   if (type < 0)
-    note_finding(finding_kind::ignored, "packet type \"%.*s\" is unknown: the nodes keep theirs",
-                 quoted_length(args), args);
+    note_finding(finding_kind::ignored, "packet type %s is unknown: the nodes keep theirs", quoted_word(args).c_str());
   trace_role(piece_role::node_list, "PKTTYPE");
   trace_head(args, type < 0 ? UNKNOWN_TYPE : static_cast<std::uint16_t>(type));
   for (const char* p = next_word(args); *p != '\0'; p = next_word(p)) {
@@ -237,7 +236,7 @@ void read_areafix(const char* args) {
   const char* p = next_word(args);
   copy_word(node.password, p, 25);
   if (cfg_findings && word_length(p) > 25)
-    note_finding(finding_kind::cut, "the Areafix password of %.*s is cut to 25 characters", quoted_length(args), args);
+    note_finding(finding_kind::cut, "the Areafix password of %s is cut to 25 characters", written_addr(node.addr));
   if (*p == '\0') return note_finding(finding_kind::lost, "AREAFIX without a password gives the node no password and no flags");
   for (p = next_word(p); *p != '\0'; p = next_word(p))
     add_flag(node.flags, p, "\nError allocating memory for nodecfg #%u flag #%u.\n", static_cast<unsigned>(index + 1));

@@ -14,7 +14,10 @@
 void add_flag(std::vector<areafix_flag>& flags, const char* word, const char* message, unsigned owner) {
   for (const areafix_flag& f : flags) {
     if (same_text_n(f.text, word, std::strlen(f.text))) {  // AB held: ab and ABC add nothing
-      note_finding(finding_kind::merged, "flag %.*s adds nothing: flag %s is held", quoted_length(word), word, f.text);
+      if (piece_may_hold_password())
+        note_finding(finding_kind::merged, "flag %s adds nothing: a flag before it is held", shown_word(word).c_str());
+      else
+        note_finding(finding_kind::merged, "flag %s adds nothing: flag %s is held", shown_word(word).c_str(), f.text);
       trace_flag_not_as_written();
       return;
     }
@@ -53,19 +56,25 @@ bool read_command(const char* line, const char* word, char* field) {
   return true;
 }
 
+// The length of text without the blanks vuko_trim takes off its end.
+std::size_t trimmed_length(const char* text) {
+  std::string copy = text;
+  vuko_trim(copy.data());
+  return std::strlen(copy.c_str());
+}
+
 // Block lines other than PACK and UNPACK are passed over, comments included.
 void note_block_line(const char* line) {
-  std::string text = line;
-  vuko_trim(text.data());
-  if (text.c_str()[0] == '\0') return note_finding(finding_kind::blank, "blank");
-  if (text[0] == ';') return note_finding(finding_kind::comment, "comment");
-  note_finding(finding_kind::ignored, "line in a PACKER block is ignored: \"%.60s\"", text.c_str());
+  const std::size_t n = trimmed_length(line);
+  if (n == 0) return note_finding(finding_kind::blank, "blank");
+  if (line[0] == ';') return note_finding(finding_kind::comment, "comment");
+  note_finding(finding_kind::ignored, "line in a PACKER block is ignored: %s", quoted(line, n).c_str());
 }
 
 // END in the first column ends the block, whatever follows it.
-void note_end_line(std::string piece) {
-  vuko_trim(piece.data());
-  if (std::strlen(piece.c_str()) != 3) note_finding(finding_kind::ignored, "\"%.60s\" ends the PACKER block as END", piece.c_str());
+void note_end_line(const char* piece) {
+  const std::size_t n = trimmed_length(piece);
+  if (n != 3) note_finding(finding_kind::ignored, "%s ends the PACKER block as END", quoted(piece, n).c_str());
 }
 
 }  // namespace
@@ -103,7 +112,7 @@ void read_packer(const char* args, line_reader& lines) {
     const char* line = piece.c_str();
     if (same_text_n(line, "END", 3)) {
       trace_role(piece_role::packer_end, "PACKER", arc.origin);
-      if (cfg_findings) note_end_line(piece);
+      if (cfg_findings) note_end_line(line);
       break;
     }
     line = skip_blanks(line);

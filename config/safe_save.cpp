@@ -212,7 +212,7 @@ namespace {
 // KELPMAIL.CFG keeps its previous text as KELPMAIL.BAK: the extension is
 // replaced, DOS style, in the case of the one it replaces. A file that
 // already ends in .BAK gets a second one rather than being its own backup.
-std::string backup_path_of(const std::string& path) {
+std::string new_backup_path_of(const std::string& path) {
   const std::string name = name_of(path);
   const std::size_t dot = name.rfind('.');
   const bool has_ext = dot != std::string::npos && dot > 0;
@@ -225,21 +225,42 @@ std::string backup_path_of(const std::string& path) {
   return backup;
 }
 
+// A backup already beside the file, in whatever case (found as the
+// configuration is: the name as written first, else the one name that
+// matches without regard to case), is the one replaced, so no stale one is
+// left; with none, or several and none as written, the backup gets the
+// configuration's case.
+std::string backup_path_of(const std::string& path) {
+  const std::string made = new_backup_path_of(path);
+  const plat::path_lookup found = plat::look_up_path(made.c_str());
+  if (!found.candidates.empty() || found.path == path) return made;
+  return found.path;
+}
+
 // A failure and the system's reason for it, taken from errno at once.
-save_outcome failed(save_result result) { return {result, std::strerror(errno), {}, false, {}}; }
+save_outcome failed(save_result result) { return {result, std::strerror(errno), {}, false, {}, {}}; }
 
 // Opening failures: a directory we may not create files in is a file that
-// cannot be opened; a disk out of space or failing is a failed write.
-save_outcome create_failed() {
-  return failed((errno == ENOSPC || errno == EDQUOT || errno == EIO) ? save_result::write_failed
-                                                                   : save_result::open_failed);
+// cannot be opened, and the reason names the directory; a disk out of space
+// or failing is a failed write.
+save_outcome create_failed(const std::string& dir) {
+  if (errno == ENOSPC || errno == EDQUOT || errno == EIO) return failed(save_result::write_failed);
+  save_outcome r = failed(save_result::open_failed);
+  r.reason = "cannot create a file in " + dir + ": " + r.reason;
+  return r;
+}
+
+// A failure of the backup names the backup, not the configuration.
+save_outcome backup_failed(save_outcome r, const std::string& backup_path) {
+  if (r.failed_path.empty()) r.failed_path = backup_path;
+  return r;
 }
 
 // Writes text to a new temporary file in dir that has old's owner, mode and
 // extended attributes (or the default mode without an old file) and is on
 // the disk when this returns ok.
 save_outcome prepare(temp_file& temp, const std::string& text, int old_fd, const struct stat* old) {
-  if (!temp.created()) return create_failed();
+  if (!temp.created()) return create_failed(directory_of(temp.path()));
   if (!write_all(temp.fd(), text)) return failed(save_result::write_failed);
   if (old) {
     if (!copy_owner_and_mode(*old, temp.fd()) || !copy_xattrs(old_fd, temp.fd()))
@@ -348,7 +369,8 @@ save_outcome write_in_place(int fd, const std::string& text, off_t old_size, con
 }
 
 save_outcome save_held(const char* cfg_path, const std::string& text, const cfg_snapshot* expected) {
-  std::string path = plat::resolve_path(cfg_path);
+  // The path is the file found at start, exactly: no other spelling is tried.
+  std::string path = cfg_path;
   if (!follow_links(path)) return failed(save_result::open_failed);
 
   // The old file, held exclusively; it may also not exist (any more).
@@ -359,8 +381,11 @@ save_outcome save_held(const char* cfg_path, const std::string& text, const cfg_
     // Root may write anything; anyone else who may write the file and is
     // refused meets another program's lock.
     if (errno == EACCES && ::access(path.c_str(), W_OK) == 0)
-      return {save_result::open_failed, "The file is in use by another program", {}, false, {}};
-    return failed(save_result::open_failed);
+      return {save_result::open_failed, "The file is in use by another program", {}, false, {}, {}};
+    save_outcome r = failed(save_result::open_failed);
+    // Replaced during the session by a directory, a FIFO, a socket or a device.
+    if (errno == EISDIR || errno == EINVAL) r.reason = path + " is no longer a regular file";
+    return r;
   }
   if (had_file && fstat(old_file.get(), &old) != 0) return failed(save_result::open_failed);
   std::string old_text;
@@ -377,13 +402,15 @@ save_outcome save_held(const char* cfg_path, const std::string& text, const cfg_
   const std::string backup_path = backup_path_of(path);
   temp_file backup(dir + "/." + name_of(backup_path) + ".XXXXXX");
   if (had_file) {
-    if (save_outcome r = prepare(backup, old_text, old_file.get(), &old); r.result != save_result::ok) return r;
+    if (save_outcome r = prepare(backup, old_text, old_file.get(), &old); r.result != save_result::ok)
+      return r.result == save_result::open_failed ? r : backup_failed(r, backup_path);
   }
 
-  if (expected && !as_expected(path, old_file.get(), *expected)) return {save_result::changed, {}, snapshot_of(path), false, {}};
+  if (expected && !as_expected(path, old_file.get(), *expected)) return {save_result::changed, {}, snapshot_of(path), false, {}, {}};
 
   if (had_file) {
-    if (::rename(backup.path().c_str(), backup_path.c_str()) != 0) return failed(save_result::write_failed);
+    if (::rename(backup.path().c_str(), backup_path.c_str()) != 0)
+      return backup_failed(failed(save_result::write_failed), backup_path);
     backup.keep();
   }
   save_outcome done;

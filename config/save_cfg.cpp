@@ -39,7 +39,7 @@ save_text text_to_save() {
 
 save_outcome save_cfg(const cfg_snapshot* expected) {
   save_text text = text_to_save();
-  save_outcome outcome = save_file_safely(tosser_cfg.cfg_path.c_str(), text.text, expected);
+  save_outcome outcome = save_file_safely(tosser_cfg.cfg_file.c_str(), text.text, expected);
   outcome.written_in_full = text.in_full;
   return outcome;
 }
@@ -48,7 +48,7 @@ void report_save_failure(const save_outcome& outcome) {
   plat::set_attr(7);
   plat::clear_screen();
   const char* format = outcome.result == save_result::open_failed ? "Error opening %s\r\n" : "Error writing %s\r\n";
-  vuko_printf(format, tosser_cfg.cfg_path.c_str());
+  vuko_printf(format, outcome.failed_path.empty() ? tosser_cfg.cfg_path.c_str() : outcome.failed_path.c_str());
   if (!outcome.reason.empty()) vuko_printf("%s\r\n", outcome.reason.c_str());
 }
 

@@ -33,33 +33,6 @@ void add(std::string& out, const char* format, ...) {
   out += big;
 }
 
-// Whether the short text form reads back as the same address: it stops at
-// the first ALL, so the parts below an ALL are lost unless they are what
-// reading the short form gives (1:ALL reads as net ALL, node 1, point 0).
-bool short_form_kept(const fido_addr& a) {
-  if (a.zone == ADDR_ALL) return a.net == ADDR_ALL && a.node == ADDR_ALL && a.point == ADDR_ALL;
-  if (a.net == ADDR_ALL) return a.node == a.zone && a.point == 0;
-  if (a.node == ADDR_ALL) return a.point == 0;
-  return true;
-}
-
-}  // namespace
-
-const char* written_addr(const fido_addr& a) {
-  if (short_form_kept(a)) return format_addr(a);
-  static char text[32];
-  auto part = [](std::uint16_t v) { return v == ADDR_ALL ? std::string("ALL") : std::to_string(v); };
-  std::string t = part(a.zone) + ":" + part(a.net) + "/" + part(a.node);
-  if (a.point != 0) {
-    t += '.';
-    t += part(a.point);
-  }
-  std::snprintf(text, sizeof text, "%s", t.c_str());
-  return text;
-}
-
-namespace {
-
 // A line that lists node addresses after a fixed head (keyword, and the
 // packer name or route address). The reader takes at most MAX_LINE
 // characters of a line, so a list that would pass that goes on in a new

@@ -12,10 +12,7 @@
 // The whole text of the settings c, CR LF line ends.
 std::string cfg_text(const tosser_config& c);
 
-// An address as the file keeps it: the usual text, or, for an address
-// whose parts below an ALL matter, every part spelled out (ALL:2/3,
-// 1:2/ALL.5), which reads back part for part. Static buffer like format_addr.
-const char* written_addr(const fido_addr& a);
+// written_addr, the form an address is kept in, is in config.h.
 
 // A setting of one line (NOSWAP to PKTSIZE): its keyword as the reader
 // knows it, and its line, "" when the writer writes none.

@@ -45,7 +45,7 @@ echolist new_echo_list(const char* path) {
 
 void build_echo_list_items(const echolist& list) {
   set_option(item_path, "%-20.20s %.19s", "Echo List Path/Name", list.path);
-  set_option(item_hub, "%-20.20s %s", "Hub Address", list.hub.zone != 0 ? format_addr(list.hub) : "None");
+  set_option(item_hub, "%-20.20s %s", "Hub Address", list.hub.zone != 0 ? written_addr(list.hub) : "None");
   set_option(item_password, "%-20.20s %s", "Forward Password", shown_password(list.password, "None"));
   // As the file will say it: a list forwards when it has a password.
   set_option(item_forward, "%-20.20s %s", "Forward Requests", yes_no(list.password[0] != '\0'));
@@ -53,7 +53,7 @@ void build_echo_list_items(const echolist& list) {
   end_options(echo_list_item_count);
 }
 
-std::string hub_shown(const echolist& list) { return list.hub.zone != 0 ? format_addr(list.hub) : ""; }
+std::string hub_shown(const echolist& list) { return list.hub.zone != 0 ? written_addr(list.hub) : ""; }
 
 // Switched on, forwarding asks for its password (Esc or an empty entry
 // leaves it off); switched off, it clears the password.

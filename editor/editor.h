@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "vuko/vuko.h"
 
@@ -45,6 +46,10 @@ bool allocate_option_buffers();
 
 // The main menu; it is left only by ending the program.
 [[noreturn]] void main_menu();
+// The main menu's title for a configuration path: a path too long for the
+// widest window's title keeps its end, cut at the start ("...\\CTRL\\KELPMAIL.CFG"),
+// so the file name stays in sight.
+std::string main_menu_title(const std::string& path);
 // The save prompt: returns when the user goes back to the main menu.
 void save_prompt();
 // What Yes would change in the file, until Esc.

@@ -50,7 +50,7 @@ bool answer_option(const char* arg) {
         "Keys: arrows, Home, End and letters move; Enter chooses; Esc goes back;\n"
         "F1 shows help; Ins, Del, F5 and F6 add, delete, copy and paste table items.\n\n"
         "Every save keeps the previous text beside the file as NAME.BAK.\n\n"
-        "  --check [cfg_file]\n"
+        "  --check [cfg_file], cfg_file --check\n"
         "             list, line by line, what a save would not keep as written\n"
         "             (comments, unknown keywords, values the tosser reads\n"
         "             otherwise); exit 0 when a save keeps every setting, 1 when\n"
@@ -72,21 +72,40 @@ std::string upper_case(std::string path) {
   return path;
 }
 
+// The file that path names on the disk, exactly as written where it exists
+// so; where names differ from it only in case and none is written so, the
+// program does not guess: it names them and stops.
+bool find_cfg_file(const std::string& path, std::string& file) {
+  const plat::path_lookup found = plat::look_up_path(path.c_str());
+  if (found.candidates.empty()) {
+    file = found.path;
+    return true;
+  }
+  std::fflush(stdout);
+  std::fprintf(stderr, "kelpset: %s could be any of these names, which differ only in case:\n", path.c_str());
+  for (const std::string& name : found.candidates) std::fprintf(stderr, "  %s\n", name.c_str());
+  std::fputs("kelpset: give the path with its names written as they are on the disk\n", stderr);
+  return false;
+}
+
 // kelpset --check [cfg_file]: the file found as the editor finds it, read
 // and reported on the standard output; no screen, no writing.
 int check_only(int argc, char** argv) {
-  std::string path;
+  std::string path, file;
   if (!find_cfg_path(argc, argv, path)) {
     std::fputs("usage: kelpset --check [cfg_file]\n", stderr);
     return 2;
   }
-  return check_cfg(upper_case(path).c_str());
+  if (!find_cfg_file(path, file)) return 2;
+  return check_cfg(upper_case(path), file);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --check before the file (or alone) or right after it; further arguments are ignored.
   if (argc > 1 && std::strcmp(argv[1], "--check") == 0) return check_only(argc - 1, argv + 1);
+  if (argc > 2 && std::strcmp(argv[2], "--check") == 0) return check_only(2, argv);
   if (argc > 1 && answer_option(argv[1])) return 0;
   std::fprintf(stderr, "\nKelpmail Configuration  Version %s\n\n", program_version);
   reset_tosser_cfg();
@@ -97,6 +116,7 @@ int main(int argc, char** argv) {
     std::fputs("kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n", stderr);
     plat::exit_program(1);
   }
+  if (!find_cfg_file(path, tosser_cfg.cfg_file)) plat::exit_program(1);
   tosser_cfg.cfg_path = upper_case(path);
   read_cfg();
   run_editor();

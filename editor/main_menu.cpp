@@ -2,6 +2,7 @@
 // that open the other menus. Esc brings up the save prompt.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "config/config.h"
 #include "editor/editor.h"
@@ -88,12 +89,21 @@ void act_on_main_item(int item) {
 
 }  // namespace
 
+std::string main_menu_title(const std::string& path) {
+  constexpr std::size_t room = 66;  // the widest list window (72 columns) less its frame and margins
+  if (path.size() <= room) return path;
+  std::string tail = path.substr(path.size() - (room - 3));
+  const std::size_t separator = tail.find_first_of("\\/");
+  if (separator != std::string::npos && separator + 1 < tail.size()) tail.erase(0, separator);
+  return "..." + tail;
+}
+
 void main_menu() {
+  const std::string title = main_menu_title(tosser_cfg.cfg_path);
   for (;;) {
     help_text = main_help;
     build_main_items();
-    const int result = vuko_list(main_menu_mode, 0, 0, 52, &main_cursor, nullptr, tosser_cfg.cfg_path.c_str(),
-                                 option_buffers);
+    const int result = vuko_list(main_menu_mode, 0, 0, 52, &main_cursor, nullptr, title.c_str(), option_buffers);
     act_on_main_item(result);
   }
 }

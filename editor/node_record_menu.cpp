@@ -64,7 +64,7 @@ const char* status_name(std::uint16_t attr) {
 
 void build_node_items(const nodecfg& node) {
   constexpr const char* format = "%-20.20s %s";
-  set_option(item_address, format, "Address", format_addr(node.addr));
+  set_option(item_address, format, "Address", written_addr(node.addr));
   set_option(item_archive_type, format, "Archive Type", archive_name(node));
   set_option(item_packet_type, format, "Packet Type", packet_type_name(node.pkttype));
   set_option(item_packet_password, format, "Packet Password", shown_password(node.pktpwd, ""));
@@ -78,16 +78,15 @@ void build_node_items(const nodecfg& node) {
     end_options(item_route_to);
     return;
   }
-  set_option(item_route_to, format, "Route To", node.route.zone != 0 ? format_addr(node.route) : "Disabled");
+  set_option(item_route_to, format, "Route To", node.route.zone != 0 ? written_addr(node.route) : "Disabled");
   end_options(item_route_to + 1);
 }
 
 // The text the address box opens on: the route, off, shows 0:0/0.
-std::string address_shown(const fido_addr& addr) { return format_addr(addr); }
+std::string address_shown(const fido_addr& addr) { return written_addr(addr); }
 
 // An address is edited as text. An empty text or the text as shown keeps
-// the stored address exactly: the text form cannot carry every address
-// (1:2/ALL.9 shows as 1:2/ALL), so only a changed text is read.
+// the stored address exactly, so only a changed text is read.
 std::string typed_address(const fido_addr& stored, const char* text, fido_addr& addr) {
   addr = stored;
   if (text[0] == '\0' || address_shown(stored) == text) return {};
@@ -186,7 +185,7 @@ void act_on_node_item(nodecfg& node, int item) {
   }
 }
 
-std::string node_title(const nodecfg& node) { return format_addr(node.addr); }
+std::string node_title(const nodecfg& node) { return written_addr(node.addr); }
 
 }  // namespace
 

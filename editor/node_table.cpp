@@ -45,7 +45,7 @@ std::string paste_refusal(std::size_t k, const nodecfg& copy) {
 
 void paste_settings(nodecfg& target, const nodecfg& copy) { target = pasted_node(target, copy); }
 
-void write_node_item(int buffer, const nodecfg& node) { set_option(buffer, "%s", format_addr(node.addr)); }
+void write_node_item(int buffer, const nodecfg& node) { set_option(buffer, "%s", written_addr(node.addr)); }
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -41,15 +42,14 @@ bool exists_as_written(const std::string& path) {
 // Byte order keeps the choice the same whatever the locale.
 int by_name(const dirent** a, const dirent** b) { return std::strcmp((*a)->d_name, (*b)->d_name); }
 
-// The entry of dir that matches name without regard to case, the first in
-// name order; empty when there is none.
-std::string match_ignoring_case(const std::string& dir, const std::string& name) {
+// The entries of dir that match name without regard to case, in name order.
+std::vector<std::string> matches_ignoring_case(const std::string& dir, const std::string& name) {
   dirent** entries = nullptr;
   int n = scandir(dir.empty() ? "." : dir.c_str(), &entries, nullptr, by_name);
   if (n < 0) return {};
-  std::string found;
+  std::vector<std::string> found;
   for (int i = 0; i < n; ++i) {
-    if (found.empty() && strcasecmp(entries[i]->d_name, name.c_str()) == 0) found = entries[i]->d_name;
+    if (strcasecmp(entries[i]->d_name, name.c_str()) == 0) found.emplace_back(entries[i]->d_name);
     std::free(entries[i]);
   }
   std::free(entries);
@@ -112,38 +112,45 @@ bool lock_shared_file(int fd, int open_flags, share_mode share) {
 
 // The lock is worth something only if the path still names the file locked:
 // another program may have replaced it between our open and our lock.
-bool still_named_by(int fd, const std::string& path) {
+bool still_named_by(int fd, const char* path) {
   struct stat by_path, by_fd;
-  if (fstat(fd, &by_fd) != 0 || stat(path.c_str(), &by_path) != 0) return false;
+  if (fstat(fd, &by_fd) != 0 || stat(path, &by_path) != 0) return false;
   return by_path.st_dev == by_fd.st_dev && by_path.st_ino == by_fd.st_ino;
 }
 
 }  // namespace
 
-std::string resolve_path(const char* path) {
+path_lookup look_up_path(const char* path) {
   std::string text = path;
   bool absolute = !text.empty() && (text[0] == '/' || text[0] == '\\');
   bool trailing = text.size() > 1 && (text.back() == '/' || text.back() == '\\');
-  std::string result = absolute ? "/" : "";
-  bool missing = false;  // below a missing directory nothing exists to match
+  path_lookup found;
+  std::string& result = found.path;
+  result = absolute ? "/" : "";
+  bool missing = false;  // below a missing or ambiguous directory nothing is matched
   for (const std::string& part : split_components(text)) {
     std::string candidate = result + part;
     if (!missing && part != "." && part != ".." && !exists_as_written(candidate)) {
-      std::string match = match_ignoring_case(result, part);
-      if (match.empty())
+      std::vector<std::string> matches = matches_ignoring_case(result, part);
+      bool as_written = std::find(matches.begin(), matches.end(), part) != matches.end();
+      if (matches.size() == 1 && !as_written) {
+        candidate = result + matches.front();
+      } else {
         missing = true;
-      else
-        candidate = result + match;
+        if (matches.size() > 1 && !as_written)
+          for (const std::string& name : matches) found.candidates.push_back(result + name);
+      }
     }
     result = candidate + "/";
   }
   if (result.size() > 1 && !trailing) result.pop_back();
   if (result.empty() && absolute) result.assign(1, '/');
-  return result;
+  return found;
 }
 
+std::string resolve_path(const char* path) { return look_up_path(path).path; }
+
 int open_shared(const char* path, int flags, share_mode share, mode_t perm) {
-  const std::string real = resolve_path(path);
   // Truncation waits until the lock is ours, or it would cut a file that
   // another program holds.
   const bool truncate = (flags & O_TRUNC) != 0;
@@ -151,7 +158,7 @@ int open_shared(const char* path, int flags, share_mode share, mode_t perm) {
   constexpr int replaced_retries = 100;
   for (int attempt = 0; attempt < replaced_retries; ++attempt) {
     // Without waiting: a FIFO would block the open until a writer came.
-    fd_guard fd(::open(real.c_str(), open_flags | O_NONBLOCK, perm));
+    fd_guard fd(::open(path, open_flags | O_NONBLOCK, perm));
     if (fd.get() < 0) return -1;
     struct stat st;
     if (fstat(fd.get(), &st) != 0) return -1;
@@ -161,7 +168,7 @@ int open_shared(const char* path, int flags, share_mode share, mode_t perm) {
     }
     if (fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) return -1;
     if (!lock_shared_file(fd.get(), flags, share)) return -1;
-    if (share != share_deny_none && !still_named_by(fd.get(), real)) continue;
+    if (share != share_deny_none && !still_named_by(fd.get(), path)) continue;
     if (truncate && ftruncate(fd.get(), 0) != 0) return -1;
     return fd.release();
   }

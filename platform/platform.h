@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace plat {
 
@@ -111,12 +112,23 @@ std::time_t now();
 enum share_mode { share_deny_none, share_deny_write, share_exclusive };
 // Opens with the flags of open(2) and a sharing mode; a sharing conflict
 // fails with errno EACCES. Only regular files open: a directory fails with
-// EISDIR, a FIFO, socket or device with EINVAL, without waiting. The path
-// may be DOS-style (see resolve_path).
+// EISDIR, a FIFO, socket or device with EINVAL, without waiting. The path is
+// taken exactly as given: a DOS-style path is found once with look_up_path,
+// so every later open names the same file.
 int open_shared(const char* path, int flags, share_mode share, mode_t perm = 0666);
-// '\\' separates directories; a component that does not exist as written is
-// matched without regard to case (exact match first, else the first match in
-// name order).
+
+// A DOS-style path found on the disk. '\\' and '/' separate directories; a
+// component that exists as written is that name; only one that does not is
+// matched without regard to case. Where that finds several names, the one
+// written exactly so wins (it may exist yet not be visible to lstat), else
+// nothing is guessed: candidates holds each name found (the path up to that
+// component), and path keeps the rest as written.
+struct path_lookup {
+  std::string path;
+  std::vector<std::string> candidates;  // empty unless a component fits several names
+};
+path_lookup look_up_path(const char* path);
+// look_up_path's path alone.
 std::string resolve_path(const char* path);
 
 // ---- Process -----------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "tests/support/library_state.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(CutAtBlank, EndsAtSpaceOrControlButNotAtHighCharacters) {
 
 class FindNodecfg : public ::testing::Test {
  protected:
-  void SetUp() override { reset_tosser_cfg(); }
+  void SetUp() override { reset_library_state(); }
   void TearDown() override { reset_tosser_cfg(); }
   void nodes(std::initializer_list<const char*> addrs) {
     for (const char* a : addrs) {

@@ -156,4 +156,24 @@ TEST(SaveAndReadBack, TheActionsReachEveryKindOfRecord) {
   reset_tosser_cfg();
 }
 
+// --check on a file kelpset wrote finds nothing a save would change: every
+// address the writer spells out (1:5/ALL.3, 2:ALL/7) is read as written.
+TEST(SaveAndReadBack, CheckFindsNothingToReportInAFileKelpsetWrote) {
+  e2e::scratch_dir dir;
+  const std::string path = dir / "KELPMAIL.CFG";
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    run_plan(plan_for(seed));
+    e2e::write_file(path, cfg_text());
+    testing::internal::CaptureStdout();
+    const int status = check_cfg(path, path);
+    const std::string report = testing::internal::GetCapturedStdout();
+    if (status == 0) continue;
+    ADD_FAILURE() << "seed " << seed << ": --check answers " << status << " on the file written:\n"
+                  << e2e::read_file(path) << "with:\n"
+                  << report;
+    break;  // one case says enough
+  }
+  reset_tosser_cfg();
+}
+
 }  // namespace

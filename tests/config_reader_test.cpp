@@ -10,6 +10,7 @@
 
 #include "config/config.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/library_state.h"
 #include "config/config_internal.h"
 
 namespace {
@@ -21,7 +22,7 @@ class ReadCfg : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = scratch_ / "KELPMAIL.CFG";
-    reset_tosser_cfg();
+    reset_library_state();
   }
   void TearDown() override {
     reset_tosser_cfg();
@@ -30,7 +31,7 @@ class ReadCfg : public ::testing::Test {
   std::string read(const std::string& text) {
     std::ofstream(path_, std::ios::binary) << text;
     reset_tosser_cfg();
-    tosser_cfg.cfg_path = path_;
+    tosser_cfg.cfg_path = tosser_cfg.cfg_file = path_;
     ::testing::internal::CaptureStdout();
     read_cfg();
     return ::testing::internal::GetCapturedStdout();
@@ -281,7 +282,7 @@ std::string literally(const std::string& text) {
 // them to the error stream where the death test looks.
 void read_and_show(const std::string& path) {
   dup2(STDERR_FILENO, STDOUT_FILENO);
-  tosser_cfg.cfg_path = path;
+  tosser_cfg.cfg_path = tosser_cfg.cfg_file = path;
   read_cfg();
   std::exit(0);
 }

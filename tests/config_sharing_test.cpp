@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "config/config_internal.h"
@@ -202,7 +203,7 @@ TEST_F(Sharing, DosPathsFindFilesWhateverTheirCase) {
       {dir_ + "/bbs/CTRL/../Ctrl/KelpMail.Cfg", dir_ + "/Bbs/ctrl/../ctrl/kelpmail.cfg"},
       {dir_ + "/BBS/CTRL/A.CFG", dir_ + "/Bbs/ctrl/A.CFG"},  // exact match wins
       {dir_ + "/BBS/CTRL/a.cfg", dir_ + "/Bbs/ctrl/a.cfg"},
-      {dir_ + "/BBS/CTRL/A.cfg", dir_ + "/Bbs/ctrl/A.CFG"},  // else the first in name order
+      {dir_ + "/BBS/CTRL/A.cfg", dir_ + "/Bbs/ctrl/A.cfg"},  // two others: no guess
       {dir_ + "/BBS/NEW/X.CFG", dir_ + "/Bbs/NEW/X.CFG"},    // what does not exist stays as written
       {dir_ + "/BBS/CTRL/", dir_ + "/Bbs/ctrl/"},
   };
@@ -211,6 +212,52 @@ TEST_F(Sharing, DosPathsFindFilesWhateverTheirCase) {
   EXPECT_EQ(plat::resolve_path("BBS\\CTRL\\KELPMAIL.CFG"), "Bbs/ctrl/kelpmail.cfg");
   EXPECT_EQ(plat::resolve_path("C:\\KELPMAIL.CFG"), "C:/KELPMAIL.CFG");  // a drive is just a name
   ASSERT_EQ(chdir("/"), 0);
+}
+
+// Names that differ only in case, files and directories: a name that
+// exists as written is taken, whatever stands beside it; one that does not
+// is matched without regard to case only when a single name fits.
+TEST_F(Sharing, CaseVariantSiblingsAreNeverGuessedBetween) {
+  fs::create_directories(dir_ + "/bbs/ctrl");
+  fs::create_directories(dir_ + "/bbs/Ctrl");
+  fs::create_directories(dir_ + "/cfg");
+  std::ofstream(dir_ + "/CFG") << "";  // a file beside the directory cfg
+  for (const char* name : {"/bbs/ctrl/kelpmail.cfg", "/bbs/ctrl/KelpMail.cfg", "/bbs/Ctrl/only.cfg", "/cfg/main.cfg"})
+    std::ofstream(dir_ + name) << "";
+  struct {
+    const char* name;
+    std::string given, want;
+    std::vector<std::string> candidates;
+  } cases[] = {
+      {"file as written", "/bbs/ctrl/kelpmail.cfg", "/bbs/ctrl/kelpmail.cfg", {}},
+      {"its sibling as written", "/bbs/ctrl/KelpMail.cfg", "/bbs/ctrl/KelpMail.cfg", {}},
+      {"file in neither case",
+       "/bbs/ctrl/KELPMAIL.CFG",
+       "/bbs/ctrl/KELPMAIL.CFG",
+       {"/bbs/ctrl/KelpMail.cfg", "/bbs/ctrl/kelpmail.cfg"}},
+      {"DOS separators, a directory of another case", "\\BBS\\ctrl\\kelpmail.cfg", "/bbs/ctrl/kelpmail.cfg", {}},
+      {"directory as written", "/bbs/Ctrl/only.cfg", "/bbs/Ctrl/only.cfg", {}},
+      {"directory under a single match", "/BBS/Ctrl/ONLY.CFG", "/bbs/Ctrl/only.cfg", {}},
+      {"directory in neither case, then a file", "/bbs/CTRL/KELPMAIL.CFG", "/bbs/CTRL/KELPMAIL.CFG",
+       {"/bbs/Ctrl", "/bbs/ctrl"}},
+      {"directory as written beside a file of its name", "/cfg/main.cfg", "/cfg/main.cfg", {}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const plat::path_lookup found = plat::look_up_path((dir_ + c.given).c_str());
+    std::vector<std::string> candidates;
+    for (const std::string& name : c.candidates) candidates.push_back(dir_ + name);
+    EXPECT_EQ(found.path, dir_ + c.want);
+    EXPECT_EQ(found.candidates, candidates);
+  }
+}
+
+// Opening takes the path exactly as given: a file found once is the file
+// opened every time, and a name of another case is another file.
+TEST_F(Sharing, OpenTakesThePathAsGiven) {
+  const std::string lower = dir_ + "/kelpmail.cfg";
+  EXPECT_EQ(plat::open_shared(lower.c_str(), O_RDONLY, plat::share_deny_write), -1);
+  EXPECT_EQ(errno, ENOENT);
 }
 
 }  // namespace

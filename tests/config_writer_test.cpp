@@ -17,8 +17,10 @@
 #include "config/config.h"
 #include "tests/support/config_compare.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/library_state.h"
 #include "config/config_internal.h"
 #include "platform/headless.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -142,14 +144,14 @@ class WriteCfg : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = scratch_ / "KELPMAIL.CFG";
-    reset_tosser_cfg();
+    reset_library_state();
   }
   void TearDown() override {
     reset_tosser_cfg();
   }
   void read_back() {
     reset_tosser_cfg();
-    tosser_cfg.cfg_path = path_;
+    tosser_cfg.cfg_path = tosser_cfg.cfg_file = path_;
     ::testing::internal::CaptureStdout();
     read_cfg();
     ::testing::internal::GetCapturedStdout();
@@ -167,14 +169,14 @@ TEST_F(WriteCfg, RecordAsAfterReadingAnEmptyFileHasAnEmptyText) {
   std::ofstream(path_) << "; only a comment\r\n";
   read_back();  // sizes 256000, mask default, swap 1
   EXPECT_EQ(cfg_text(), "");
-  tosser_cfg.cfg_path = path_;
+  tosser_cfg.cfg_path = tosser_cfg.cfg_file = path_;
   EXPECT_EQ(write_cfg(), 0);
   EXPECT_EQ(e2e::read_file(path_), "; only a comment\r\n");
 }
 
 TEST_F(WriteCfg, RichRecordGivesExactText) {
   build_rich_record();
-  tosser_cfg.cfg_path = path_;
+  tosser_cfg.cfg_path = tosser_cfg.cfg_file = path_;
   ASSERT_EQ(write_cfg(), 0);
   EXPECT_EQ(e2e::read_file(path_), rich_text);
 }
@@ -345,7 +347,7 @@ TEST_F(WriteCfg, WriteThenReadGivesTheSameRecord) {
     build_rich_record();
     vary();
     tosser_config before = tosser_cfg;
-    tosser_cfg.cfg_path = path_;
+    tosser_cfg.cfg_path = tosser_cfg.cfg_file = path_;
     ASSERT_EQ(write_cfg(), 0);
     read_back();
     EXPECT_EQ(cfgtest::config_differences(before, tosser_cfg), "");
@@ -399,7 +401,7 @@ TEST_F(WriteCfg, KeepsOwnerModeAttributesAndSymbolicLinks) {
   bool xattrs = setxattr(real.c_str(), "user.kelpset", "v", 1, 0) == 0;
   ASSERT_EQ(symlink("real.cfg", path_.c_str()), 0);
   build_rich_record();
-  tosser_cfg.cfg_path = path_;
+  tosser_cfg.cfg_path = tosser_cfg.cfg_file = path_;
   ASSERT_EQ(write_cfg(), 0);
   struct stat st;
   ASSERT_EQ(lstat(path_.c_str(), &st), 0);
@@ -424,18 +426,20 @@ TEST_F(WriteCfg, KeepsOwnerModeAttributesAndSymbolicLinks) {
   EXPECT_EQ(files_in_dir(), 3u);  // no temporary file left behind
 }
 
-TEST_F(WriteCfg, CreatesAMissingFileAndFindsALowerCaseOne) {
+TEST_F(WriteCfg, CreatesAMissingFileAndReplacesALowerCaseOneUnderItsName) {
   build_rich_record();
-  tosser_cfg.cfg_path = path_;
+  tosser_cfg.cfg_path = tosser_cfg.cfg_file = path_;
   ASSERT_EQ(write_cfg(), 0);
   EXPECT_EQ(e2e::read_file(path_), rich_text);
-  // The entry upper-cases the path; the lower-case file on disk is the one saved.
+  // The entry shows the path upper-cased and finds the lower-case file on
+  // disk; that file is the one saved.
   fs::remove(path_);
   const std::string lower = dir_ + "/kelpmail.cfg";
   std::ofstream(lower) << "old\r\n";
   std::string upper = lower;
   for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   tosser_cfg.cfg_path = upper;
+  tosser_cfg.cfg_file = plat::resolve_path(upper.c_str());
   ASSERT_EQ(write_cfg(), 0);
   EXPECT_EQ(e2e::read_file(lower), rich_text);
   EXPECT_EQ(e2e::read_file(dir_ + "/kelpmail.bak"), "old\r\n");  // the extension's case kept
@@ -482,7 +486,7 @@ TEST_F(WriteCfg, FileHeldByAnotherProgramIsNotTouched) {
   ASSERT_TRUE(holder.locked());
   plat::headless screen(25);
   build_rich_record();
-  tosser_cfg.cfg_path = path_;
+  tosser_cfg.cfg_path = tosser_cfg.cfg_file = path_;
   EXPECT_EQ(write_cfg(), 1);
   EXPECT_EQ(screen.row_text(1).substr(0, 14 + path_.size()), "Error opening " + path_);
   EXPECT_EQ(screen.attr(1, 1), 7);
@@ -505,7 +509,7 @@ void save_on_a_full_disk() {
 
 TEST_F(WriteCfg, MissingDirectoryIsAnOpenError) {
   plat::headless screen(25);
-  tosser_cfg.cfg_path = dir_ + "/NO/SUCH/KELPMAIL.CFG";
+  tosser_cfg.cfg_path = tosser_cfg.cfg_file = dir_ + "/NO/SUCH/KELPMAIL.CFG";
   EXPECT_EQ(write_cfg(), 1);
   EXPECT_EQ(screen.row_text(1).substr(0, 14 + tosser_cfg.cfg_path.size()), "Error opening " + tosser_cfg.cfg_path);
 }
@@ -515,7 +519,7 @@ TEST_F(WriteCfg, FullDiskLeavesTheOldFileAsItWas) {
   std::ofstream(path_) << old_text;
   build_rich_record();
   for (int i = 0; i < 200; ++i) add_node({3, 3, static_cast<std::uint16_t>(i), 0}).attr = ATTR_HOLD;
-  tosser_cfg.cfg_path = path_;
+  tosser_cfg.cfg_path = tosser_cfg.cfg_file = path_;
   EXPECT_EXIT(save_on_a_full_disk(), ::testing::ExitedWithCode(1), "\\[Error writing " + path_ + " +\\] attr 7");
   EXPECT_EQ(e2e::read_file(path_), old_text);
   EXPECT_EQ(files_in_dir(), 1u);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "tests/support/kelpset_e2e.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/terminal_session.h"
@@ -342,6 +343,31 @@ TEST(E2eCommandLine, ControlAndNodeDirectoriesFromTheEnvironment) {
   }
 }
 
+// A path longer than the main menu's title row keeps its end, cut at a
+// directory's separator, so the file name stays in sight.
+TEST(E2eCommandLine, ALongPathShowsItsEndInTheTitle) {
+  scratch_dir dir;
+  const std::string sub = "directory-with-a-rather-long-name/and-another-one-below-it";
+  std::filesystem::create_directories(dir / sub);
+  const std::string cfg = dir / (sub + "/kelpmail.cfg");
+  ASSERT_GT(cfg.size(), 66u);
+  write_file(cfg, fixture);
+  terminal_session s(kelpset_options({cfg}));
+  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+  EXPECT_TRUE(s.screen_contains("...") && s.screen_contains("/AND-ANOTHER-ONE-BELOW-IT/KELPMAIL.CFG")) << s.screen_text();
+  EXPECT_FALSE(s.screen_contains(upper(dir.path()))) << s.screen_text();
+  leave_without_saving(s);
+
+  const struct {
+    std::string path, title;
+  } cases[] = {
+      {std::string(66, 'A'), std::string(66, 'A')},
+      {"C:\\" + std::string(60, 'B') + "\\CTRL\\KELPMAIL.CFG", "...\\CTRL\\KELPMAIL.CFG"},
+      {"C:\\" + std::string(70, 'N') + ".CFG", "..." + std::string(59, 'N') + ".CFG"},  // no separator in sight
+  };
+  for (const auto& c : cases) EXPECT_EQ(main_menu_title(c.path), c.title) << c.path;
+}
+
 // Up to 50 rows the screen has the terminal's rows; a taller terminal shows
 // a 50-row screen in its top rows and leaves the rest blank.
 TEST(E2eScreenSize, FiftyRowsRunAndTallerTerminalsShowFiftyAtTheTop) {
@@ -389,6 +415,31 @@ TEST(E2eCaseSensitivePaths, LowerCasePathIsFoundAndRewrittenInPlace) {
   std::string expected = fixture;
   expected.insert(expected.find("AREAFILE"), "FLO_MAILER\n");
   EXPECT_EQ(read_file(cfg), expected);
+}
+
+// A file beside another whose name differs only in case: the one named is
+// the one shown and saved; the other is never touched.
+TEST(E2eCaseSensitivePaths, TheFileNamedIsSavedNotItsCaseVariant) {
+  scratch_dir dir;
+  const std::string cfg = dir / "kelpmail.cfg", other = dir / "KelpMail.cfg";
+  write_file(cfg, fixture);
+  write_file(other, "PKTSIZE 64000\n");
+  terminal_session s(kelpset_options({cfg}));
+  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+  EXPECT_TRUE(s.screen_contains(main_item("Maximum Packet Size", "125K"))) << s.screen_text();
+  s.enter();
+  ASSERT_TRUE(s.wait_for_text(main_item("Mailer Type", "Binkley/FLO"))) << s.screen_text();
+  s.esc();
+  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
+  s.enter();
+  const session_end end = s.wait_exit();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+  std::string expected = fixture;
+  expected.insert(expected.find("AREAFILE"), "FLO_MAILER\n");
+  EXPECT_EQ(read_file(cfg), expected);
+  EXPECT_EQ(read_file(other), "PKTSIZE 64000\n");
+  EXPECT_EQ(read_file(dir / "kelpmail.bak"), fixture);
 }
 
 // Values wider than their boxes: a path of 70 characters in a 50-character

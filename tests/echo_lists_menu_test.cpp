@@ -104,7 +104,7 @@ TEST_F(EchoListsMenu, TheHubIsSetClearedByAnEmptyTextAndKeptByCancel) {
       {"typed", {}, [](plat::headless& h) { h.type("2:250/1").key(enter); }, {2, 250, 1, 0}},
       {"emptied", {2, 250, 1, 0}, [](plat::headless& h) { h.key(del).key(enter); }, {}},
       {"cancelled", {2, 250, 1, 0}, [](plat::headless& h) { h.key(del).key(esc); }, {2, 250, 1, 0}},
-      {"Enter keeps an address its text cannot carry", {1, 2, ADDR_ALL, 9}, [](plat::headless& h) { h.key(enter); },
+      {"Enter on the spelled-out text keeps the address", {1, 2, ADDR_ALL, 9}, [](plat::headless& h) { h.key(enter); },
        {1, 2, ADDR_ALL, 9}},
   };
   set_lists({"A"});
@@ -118,7 +118,7 @@ TEST_F(EchoListsMenu, TheHubIsSetClearedByAnEmptyTextAndKeptByCancel) {
     EXPECT_EQ(tosser_cfg.echolists[0].hub, c.expected) << c.name;
   }
   option_cursor = 1;
-  h.key(enter).then([&] { EXPECT_EQ(item(1), option("Hub Address", "1:2/ALL")); });
+  h.key(enter).then([&] { EXPECT_EQ(item(1), option("Hub Address", "1:2/ALL.9")); });  // as the file keeps it
   keys({esc, esc});
   echo_list_table_menu();
 }
@@ -155,32 +155,15 @@ TEST_F(EchoListsMenu, StoppingForwardingClearsThePasswordAndStartingAsksForOne) 
   EXPECT_EQ(list.hub, (fido_addr{1, 2, 3, 0}));
 }
 
-TEST_F(EchoListsMenu, FlagsAreInsertedBeforeTheBarAndTheBarIsKeptAcrossLists) {
-  struct flag_case {
-    const char* name;
-    std::vector<std::uint16_t> moves;
-    std::vector<std::string> expected;
-  };
-  const flag_case cases[] = {
-      {"first", {home}, {"NEW", "A", "B", "C"}},
-      {"third", {home, down, down}, {"A", "B", "NEW", "C"}},
-      {"blank slot appends", {end}, {"A", "B", "C", "NEW"}},
-  };
+// Ins, Del, F5 and F6 in the flag list are tested with the nodes' flags in
+// flag_list_test.cpp. The flag list of another list opens where the last
+// one was left: position 3.
+TEST_F(EchoListsMenu, TheFlagListsBarIsKeptAcrossLists) {
   set_lists({"L"});
-  for (const flag_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    option_cursor = 4;
-    tosser_cfg.echolists[0].flags = {{"A"}, {"B"}, {"C"}};
-    keys({enter, enter});
-    keys(c.moves);
-    h.key(ins);
-    enter_text("new");
-    keys({esc, esc, esc});
-    echo_list_table_menu();
-    EXPECT_EQ(flag_texts(tosser_cfg.echolists[0].flags), c.expected);
-  }
-
-  // The flag list of another list opens where the last one was left: position 3.
+  option_cursor = 4;
+  tosser_cfg.echolists[0].flags = {{"A"}, {"B"}, {"C"}};
+  keys({enter, enter, end, esc, esc, esc});  // left on the blank slot after C: position 3
+  echo_list_table_menu();
   set_lists({"M"});
   tosser_cfg.echolists[1].flags = {{"P"}, {"Q"}, {"R"}, {"S"}};
   option_cursor = 4;

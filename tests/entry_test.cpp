@@ -120,4 +120,70 @@ TEST(Entry, ReadsAFileGivenInLowerCaseThroughTheNodeDirectory) {
   EXPECT_EQ(r.out.rfind("\n\nReading " + upper + "/NODE1\\..\\CTRL\\KELPMAIL.CFG\n\n", 0), 0u) << r.out;
 }
 
+// Names that differ only in case: the one written is the one read, by the
+// editor and by --check, whether it comes from the argument or from
+// VLVRCTRL and VLVRNODE; where none is written exactly so and several fit,
+// the program names them and stops. A file with a number the reader wraps
+// makes --check answer 1, a clean one 0, so the status shows which file was read.
+TEST(Entry, TheFileReadIsTheOneNamedAmongCaseVariants) {
+  e2e::scratch_dir scratch;
+  const std::string& dir = scratch.path();
+  for (const char* sub : {"/ctrl", "/CTRL", "/node1", "/cfg"}) fs::create_directories(dir + sub);
+  const std::string unknown = "NOTIFY 70000\r\n", clean = "PKTSIZE 1024\r\n";
+  std::ofstream(dir + "/kelpmail.cfg") << unknown;
+  std::ofstream(dir + "/KelpMail.cfg") << clean;
+  std::ofstream(dir + "/ctrl/KELPMAIL.CFG") << unknown;
+  std::ofstream(dir + "/CTRL/KELPMAIL.CFG") << clean;
+  std::ofstream(dir + "/cfg/main.cfg") << unknown;
+  std::ofstream(dir + "/CFG") << clean;  // a file beside the directory cfg
+  const std::string ambiguous = "could be any of these names, which differ only in case:\n";
+
+  struct {
+    const char* name;
+    std::vector<std::string> args, env;
+    int status;
+    std::string candidates;  // the message's list when the name is ambiguous
+  } cases[] = {
+      {"lower case as written", {"--check", dir + "/kelpmail.cfg"}, {}, 1, ""},
+      {"mixed case as written", {"--check", dir + "/KelpMail.cfg"}, {}, 0, ""},
+      {"neither", {"--check", dir + "/KELPMAIL.CFG"}, {}, 2,
+       "  " + dir + "/KelpMail.cfg\n  " + dir + "/kelpmail.cfg\n"},
+      {"directory as written beside a file of its name", {"--check", dir + "/cfg/main.cfg"}, {}, 1, ""},
+      {"control directory as written", {"--check"}, {"VLVRCTRL=" + dir + "/ctrl"}, 1, ""},
+      {"the other control directory", {"--check"}, {"VLVRCTRL=" + dir + "\\CTRL\\"}, 0, ""},
+      {"control directory in neither case", {"--check"}, {"VLVRCTRL=" + dir + "/Ctrl"}, 2,
+       "  " + dir + "/CTRL\n  " + dir + "/ctrl\n"},
+      {"node directory: ..\\CTRL as written", {"--check"}, {"VLVRNODE=" + dir + "/node1"}, 0, ""},
+      {"the editor stops with status 1", {dir + "/KELPMAIL.CFG"}, {"TERM=dumb"}, 1,
+       "  " + dir + "/KelpMail.cfg\n  " + dir + "/kelpmail.cfg\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_result r = run(c.args, c.env, false);
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    if (c.candidates.empty()) {
+      EXPECT_EQ(r.err.find(ambiguous), std::string::npos) << r.err;
+      continue;
+    }
+    EXPECT_NE(r.err.find(ambiguous + c.candidates), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Reading"), std::string::npos) << "nothing is read: " << r.out;
+  }
+}
+
+// --check is also taken right after the file name; what follows is ignored.
+TEST(Entry, CheckIsTakenAfterTheFileName) {
+  e2e::scratch_dir scratch;
+  const std::string cfg = scratch / "kelpmail.cfg";
+  std::ofstream(cfg) << "FOO\r\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{cfg, "--check"},
+                                               std::vector<std::string>{cfg, "--check", "--help"}}) {
+    run_result r = run(args, {"TERM=dumb"}, false);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "line 1: unknown keyword FOO: kept as written, not understood\n"
+              "A save keeps every setting and every line as written.\n");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 }  // namespace

@@ -217,7 +217,8 @@ TEST(E2eIntegrity, CheckQuotesNoPassword) {
   EXPECT_NE(end.stdout_text.find("line 2: the Areafix password of 1:2/3 is cut to 25 characters"), std::string::npos);
   EXPECT_NE(end.stdout_text.find("line 3: the forward password is cut to 71 characters"), std::string::npos);
   EXPECT_NE(end.stdout_text.find("line 4: text after a tab is ignored\n"), std::string::npos);
-  EXPECT_NE(end.stdout_text.find("line 5: the text past the first 255 characters"), std::string::npos);
+  EXPECT_NE(end.stdout_text.find("line 5: the text past 255 characters is read as an unknown keyword"), std::string::npos)
+      << end.stdout_text;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tests/support/kelpset_e2e.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/library_state.h"
 #include "vuko/vuko.h"
 
 namespace e2e {
@@ -129,12 +130,9 @@ std::vector<screen_shot> model_walk(const std::string& cfg, int rows, std::size_
     h.then([&] { shots.push_back(model_shot(h, rows)); });
   }
   // As a fresh start finds the library and the editor.
-  for (saved_window& slot : saved_windows) slot = saved_window{};
-  save_level = save_depth = 0;
-  vuko_mode = 0;
-  option_cursor = 0;
-  reset_tosser_cfg();
+  reset_library_state();
   tosser_cfg.cfg_path = upper(cfg);
+  tosser_cfg.cfg_file = cfg;
   read_cfg();
   remember_settings_as_read();
   try {

@@ -31,6 +31,13 @@ std::vector<std::string> node_addresses() {
   return out;
 }
 
+// Whether any row of the screen shows text.
+bool on_screen(const plat::headless& h, const std::string& text) {
+  for (int row = 1; row <= h.rows(); ++row)
+    if (h.row_text(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
 void add_program(const char* name) {
   arcdef program{};
   std::snprintf(program.name, sizeof program.name, "%s", name);
@@ -54,6 +61,26 @@ TEST_F(NodesMenu, AFlagAddedToAPastedCopyLeavesTheOriginalsFlagsAlone) {
   node_table_menu();
   EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[2].flags), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[0].flags), (std::vector<std::string>{"A", "B"}));
+}
+
+// Addresses whose parts below an ALL matter show as the file keeps them,
+// so no two nodes look alike: in the list, in Node Options and in the
+// address box.
+TEST_F(NodesMenu, AddressesWithPartsBelowAnAllShowAsKept) {
+  set_nodes({"1:5/ALL", "1:5/ALL.3", "2:ALL", "2:ALL/7"});
+  h.then([&] {
+    EXPECT_EQ(item(0), "1:5/ALL");
+    EXPECT_EQ(item(1), "1:5/ALL.3");
+    EXPECT_EQ(item(2), "2:ALL");
+    EXPECT_EQ(item(3), "2:ALL/7");
+  });
+  keys({down, enter});  // Node Options of 1:5/ALL.3
+  h.then([&] { EXPECT_EQ(item(0), option("Address", "1:5/ALL.3")); });
+  h.key(enter);
+  h.then([&] { EXPECT_TRUE(on_screen(h, "Node Address (ALL wildcard allowed): 1:5/ALL.3")); });
+  keys({enter, esc, esc});  // the box accepted untouched keeps the address
+  node_table_menu();
+  EXPECT_EQ(tosser_cfg.nodecfgs[1].addr, (fido_addr{1, 5, ADDR_ALL, 3}));
 }
 
 // ---- Node Options -------------------------------------------------------------
@@ -278,35 +305,21 @@ TEST_F(NodesMenu, AManyFlagsItemIsCutToTheItemWidth) {
 }
 
 // ---- the Areafix flag list ------------------------------------------------------
+// Ins, Del, F5 and F6 are tested with the echo lists' flags in flag_list_test.cpp.
 
-TEST_F(NodesMenu, FlagsAreInsertedBeforeTheBar) {
-  struct flag_case {
-    const char* name;
-    std::vector<std::uint16_t> moves;
-    std::vector<std::string> expected;
-  };
-  const flag_case cases[] = {
-      {"first", {home}, {"NEW", "A", "B", "C"}},
-      {"third", {home, down, down}, {"A", "B", "NEW", "C"}},
-      // Opens on the blank slot: position 5 is past three flags.
-      {"where the list opens", {}, {"A", "B", "C", "NEW"}},
-  };
+// The list opens at position 5, past three flags: on the blank slot.
+TEST_F(NodesMenu, AShortFlagListOpensOnTheBlankSlot) {
   set_nodes({"1:1/1"});
   std::strcpy(tosser_cfg.nodecfgs[0].password, "PW");
-  for (const flag_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    option_cursor = 0;
-    tosser_cfg.nodecfgs[0].flags = {{"A"}, {"B"}, {"C"}};
-    h.key(enter);
-    downs(5);
-    h.key(enter);
-    keys(c.moves);
-    h.key(ins);
-    enter_text("new");
-    keys({esc, esc, esc});
-    node_table_menu();
-    EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[0].flags), c.expected);
-  }
+  tosser_cfg.nodecfgs[0].flags = {{"A"}, {"B"}, {"C"}};
+  h.key(enter);
+  downs(5);
+  h.key(enter);
+  h.key(ins);
+  enter_text("new");
+  keys({esc, esc, esc});
+  node_table_menu();
+  EXPECT_EQ(flag_texts(tosser_cfg.nodecfgs[0].flags), (std::vector<std::string>{"A", "B", "C", "NEW"}));
 }
 
 TEST_F(NodesMenu, TheFlagListOpensOnTheSixthFlagAndEditsOrDeletesFlags) {

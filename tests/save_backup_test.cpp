@@ -2,9 +2,13 @@
 // file, and the reason a failed save gives.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "platform/headless.h"
@@ -21,7 +25,7 @@ std::size_t files_in(const std::string& dir) {
 // Reads path as the editor does at start, quietly.
 void read_quietly(const std::string& path) {
   reset_tosser_cfg();
-  tosser_cfg.cfg_path = path;
+  tosser_cfg.cfg_path = tosser_cfg.cfg_file = path;
   ::testing::internal::CaptureStdout();
   read_cfg();
   ::testing::internal::GetCapturedStdout();
@@ -54,20 +58,92 @@ TEST(SaveBackup, NamedLikeTheFileWithItsExtensionReplaced) {
   }
 }
 
-// A backup that cannot be made fails the save before the file is touched.
+// A backup already beside the file in any case is the one replaced, so no
+// stale one stays; with several and none in the file's case, a new one is
+// made in that case and the others are left alone.
+TEST(SaveBackup, AnExistingBackupOfAnyCaseIsTheOneReplaced) {
+  struct row {
+    const char* name;
+    std::vector<std::string> existing;
+    const char* replaced;
+  } rows[] = {
+      {"one in another case", {"KELPMAIL.BAK"}, "KELPMAIL.BAK"},
+      {"one in the file's case beside another", {"kelpmail.bak", "KELPMAIL.BAK"}, "kelpmail.bak"},
+      {"two in other cases", {"KELPMAIL.BAK", "Kelpmail.Bak"}, "kelpmail.bak"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    e2e::scratch_dir dir;
+    const std::string path = dir / "kelpmail.cfg";
+    e2e::write_file(path, "NOTIFY 1\r\n");
+    for (const std::string& name : r.existing) e2e::write_file(dir / name, "stale\r\n");
+    read_quietly(path);
+    tosser_cfg.notify = 2;
+    ASSERT_EQ(save_cfg(&cfg_as_read).result, save_result::ok);
+    EXPECT_EQ(e2e::read_file(dir / r.replaced), "NOTIFY 1\r\n");
+    for (const std::string& name : r.existing) {
+      if (name != r.replaced) {
+        EXPECT_EQ(e2e::read_file(dir / name), "stale\r\n") << name;
+      }
+    }
+    const bool made = std::find(r.existing.begin(), r.existing.end(), r.replaced) == r.existing.end();
+    EXPECT_EQ(files_in(dir.path()), 1 + r.existing.size() + (made ? 1 : 0));
+  }
+}
+
+// A backup that cannot be made fails the save before the file is touched,
+// and the message names the backup.
 TEST(SaveBackup, ABackupThatCannotBeMadeFailsTheSaveWithItsReason) {
   e2e::scratch_dir dir;
-  const std::string path = dir / "KELPMAIL.CFG";
+  const std::string path = dir / "KELPMAIL.CFG", backup = dir / "KELPMAIL.BAK";
   e2e::write_file(path, "NOTIFY 1\r\n");
-  fs::create_directory(dir / "KELPMAIL.BAK");
+  fs::create_directory(backup);
   read_quietly(path);
   tosser_cfg.notify = 2;
   plat::headless screen(25);
   EXPECT_EQ(write_cfg(), 1);
-  EXPECT_EQ(screen.row_text(1).substr(0, 14 + path.size()), "Error writing " + path);
+  EXPECT_EQ(screen.row_text(1).substr(0, 14 + backup.size()), "Error writing " + backup);
   EXPECT_EQ(screen.row_text(2).substr(0, 14), "Is a directory");
   EXPECT_EQ(e2e::read_file(path), "NOTIFY 1\r\n");
   EXPECT_EQ(files_in(dir.path()), 2u);  // no temporary file left
+}
+
+// A configuration replaced during the session by something that is not a
+// regular file is named as such at once, before any question of a change.
+TEST(SaveBackup, AConfigurationNoLongerARegularFileIsNamed) {
+  e2e::scratch_dir dir;
+  const std::string path = dir / "KELPMAIL.CFG";
+  e2e::write_file(path, "NOTIFY 1\r\n");
+  read_quietly(path);
+  tosser_cfg.notify = 2;
+  fs::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const save_outcome outcome = save_cfg(&cfg_as_read);
+  EXPECT_EQ(outcome.result, save_result::open_failed);
+  EXPECT_EQ(outcome.reason, path + " is no longer a regular file");
+}
+
+// A directory the user may not create files in is named, although the file
+// itself may be written (as another user when the tests run as root, who
+// may create files anywhere).
+TEST(SaveBackup, ADirectoryThatRefusesNewFilesIsNamed) {
+  e2e::scratch_dir dir;
+  const std::string path = dir / "KELPMAIL.CFG";
+  e2e::write_file(path, "NOTIFY 1\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        read_quietly(path);
+        tosser_cfg.notify = 2;
+        const save_outcome outcome = save_cfg(&cfg_as_read);
+        std::fprintf(stderr, "%s\n", outcome.reason.c_str());
+        _exit(outcome.result == save_result::open_failed ? 0 : 2);
+      },
+      testing::ExitedWithCode(0), "cannot create a file in " + dir.path() + ": Permission denied");
+  ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
+  EXPECT_EQ(e2e::read_file(path), "NOTIFY 1\r\n");
 }
 
 // The file as read is compared with the file at save time: which file it is

@@ -355,8 +355,8 @@ TEST(E2eCheck, EveryKindOfFindingWithItsLineNumber) {
       "line 7: unknown keyword NEWER_TOSSER_SETTING: kept as written, not understood\n"
       "line 8: address \"2:250/100.0\" is read as 2:250/100\n"
       "line 9: the packet password of 2:250/100 is cut to 8 characters\n"
-      "line 10: flag ab adds nothing: flag AB is held\n"
-      "line 10: flag ABCDEF adds nothing: flag AB is held\n"
+      "line 10: flag word 5 adds nothing: a flag before it is held\n"
+      "line 10: flag word 6 adds nothing: a flag before it is held\n"
       "line 13: line in a PACKER block is ignored: \"FOO\"\n"
       "line 14: line in a PACKER block is ignored: \"END\"\n"
       "line 16: archive program ARJ is not defined above: its nodes get NONE\n"
@@ -395,7 +395,7 @@ TEST(E2eCheck, ASecondLineForANodesSettingIsNamed) {
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(end.stdout_text,
             "line 1: AREAFIX of 2:250/100 is set again on line 3, which wins\n"
-            "line 3: address \"2:250/100.0\" is read as 2:250/100\n"
+            "line 3: address word 2 is read as 2:250/100\n"
             "line 4: PKTPWD of 2:250/100 is set again on line 5, which wins\n"
             "line 6: PKTTYPE of 2:250/8 is set again on line 7, which wins\n"
             "line 8: ROUTE_TO of 2:250/9 is set again on line 9, which wins\n"

@@ -20,7 +20,6 @@ class SettingsMenus : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(allocate_option_buffers());
-    reset_tosser_cfg();
     reset_library_state();
     tosser_cfg.log_mask = LOG_DEFAULT;
     vuko_init();

@@ -39,8 +39,8 @@ void shade(int left, int top, int right, int bottom) {
 
 void draw_shadow(int left, int top, int right, int bottom) {
   if (color_back != 1) return;  // monochrome screens have no shadows
-  shade(right + 1, top + 1, right + 2, bottom);
-  shade(left + 2, bottom + 1, right + 2, bottom + 1);
+  shade(right + 1, top + 1, right + SHADOW_COLS, bottom);
+  shade(left + 2, bottom + 1, right + SHADOW_COLS, bottom + SHADOW_ROWS);
 }
 
 bool mouse_present() { return (vuko_mode & VUKO_MODE_MOUSE) != 0; }

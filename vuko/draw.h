@@ -73,9 +73,12 @@ void draw_rule(const cell_view& v, int row, std::uint8_t left, std::uint8_t righ
 
 // Darkens the cells of a rectangle, keeping their characters.
 void shade(int left, int top, int right, int bottom);
-// The shadow of a window at left..right, top..bottom: two columns to its
-// right and one row below, offset by one row and two columns. Colour
-// screens only.
+// The shadow of a window at left..right, top..bottom: SHADOW_COLS columns
+// to its right and SHADOW_ROWS rows below, offset by one row and two
+// columns. Colour screens only. What a window saves under it is its own
+// rectangle grown by the shadow.
+constexpr int SHADOW_COLS = 2;
+constexpr int SHADOW_ROWS = 1;
 void draw_shadow(int left, int top, int right, int bottom);
 
 bool mouse_present();

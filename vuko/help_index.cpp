@@ -17,7 +17,8 @@ namespace {
 // A descriptor closed when it goes out of scope.
 struct open_file {
   int fd;
-  explicit open_file(const char* path) : fd(plat::open_shared(path, O_RDONLY, plat::share_deny_write)) {}
+  explicit open_file(const char* path)
+      : fd(plat::open_shared(plat::resolve_path(path).c_str(), O_RDONLY, plat::share_deny_write)) {}
   ~open_file() {
     if (fd >= 0) ::close(fd);
   }

@@ -16,7 +16,9 @@ constexpr int max_prompt = plat::screen_cols;
 constexpr int max_field = 127;
 constexpr int max_width = max_prompt + 6 + max_field;
 constexpr std::size_t save_bytes = 2048;
-static_assert((max_width + 2) * 4 * 2 <= static_cast<int>(save_bytes), "box and shadow must fit the save buffer");
+constexpr int box_rows = 3;
+static_assert((max_width + SHADOW_COLS) * (box_rows + SHADOW_ROWS) * 2 <= static_cast<int>(save_bytes),
+              "box and shadow must fit the save buffer");
 
 struct box_geometry {
   int left, top, width, plen;
@@ -53,19 +55,20 @@ std::int16_t vuko_input(std::uint16_t window_mode, int left, int top, const char
   const int field = std::clamp(max_len, 0, max_field);
   const box_geometry g = place_box(window_mode, left, top, plen, field);
 
-  // Box and shadow: width + 2 columns by 4 rows.
+  // The box, and the box with its shadow.
+  const int box_left = g.left + 5, box_top = g.top + 3, box_right = g.left + g.width + 4, box_bottom = box_top + box_rows - 1;
+  const int save_right = box_right + SHADOW_COLS, save_bottom = box_bottom + SHADOW_ROWS;
   std::array<std::uint8_t, save_bytes> saved{};
-  const int save_left = g.left + 5, save_top = g.top + 3, save_right = g.left + g.width + 6, save_bottom = g.top + 6;
-  if (window_mode & LIST_SAVE) plat::get_text(save_left, save_top, save_right, save_bottom, saved.data());
+  if (window_mode & LIST_SAVE) plat::get_text(box_left, box_top, save_right, save_bottom, saved.data());
 
   draw_box(g, prompt);
-  draw_shadow(g.left + 5, g.top + 3, g.left + g.width + 4, g.top + 5);
+  draw_shadow(box_left, box_top, box_right, box_bottom);
 
   plat::set_attr(attr_normal());
   plat::goto_xy(plen != 0 ? g.left + plen + 9 : g.left + 7, g.top + 4);
   const std::int16_t result = vuko_edit_line(buffer, field, input_mode);
 
-  if (window_mode & LIST_SAVE) plat::put_text(save_left, save_top, save_right, save_bottom, saved.data());
+  if (window_mode & LIST_SAVE) plat::put_text(box_left, box_top, save_right, save_bottom, saved.data());
   vuko_mouse_show();
   return result;
 }

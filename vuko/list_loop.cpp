@@ -1,6 +1,7 @@
 // The list menu's event loop: clock, mouse and keys, the moves of the bar,
 // and every way out with its window action.
 #include "platform/platform.h"
+#include "vuko/draw.h"
 #include "vuko/list_internal.h"
 #include "vuko/vuko.h"
 
@@ -174,9 +175,9 @@ std::int16_t on_key(list_window& lw, std::uint16_t code) {
 }
 
 // The item row under a screen cell, or -1 outside the item area (which takes
-// in the two shadow columns on the right but not the left frame).
+// in the shadow's columns on the right but not the left frame).
 int item_row_at(const list_window& lw, int col, int row) {
-  if (col < list_left(lw) + LIST_MARK_COL || col > list_right(lw) + 2) return -1;
+  if (col < list_left(lw) + LIST_MARK_COL || col > list_right(lw) + SHADOW_COLS) return -1;
   if (row < list_item_row(lw, 0) || row > list_item_row(lw, list_last_row(lw))) return -1;
   return row - list_item_row(lw, 0);
 }

@@ -19,8 +19,10 @@ struct rect {
   int cells() const { return (right - left + 1) * (bottom - top + 1); }
 };
 
-// The window with its shadow: two columns on the right, one row below.
-rect saved_rect(const list_window& lw) { return {list_left(lw), list_top(lw), list_right(lw) + 2, list_bottom(lw) + 1}; }
+// The window with its shadow.
+rect saved_rect(const list_window& lw) {
+  return {list_left(lw), list_top(lw), list_right(lw) + SHADOW_COLS, list_bottom(lw) + SHADOW_ROWS};
+}
 rect window_rect(const list_window& lw) { return {list_left(lw), list_top(lw), list_right(lw), list_bottom(lw)}; }
 
 void discard_mouse_releases() {
@@ -120,7 +122,7 @@ bool save_background(const list_window& lw) {
   const rect r = saved_rect(lw);
   // One column and one row more than the rectangle needs, as the size
   // reported on failure has always been.
-  const std::size_t bytes = static_cast<std::size_t>(lw.w + 3) * (lw.h + 2) * 2;
+  const std::size_t bytes = static_cast<std::size_t>(lw.w + SHADOW_COLS + 1) * (lw.h + SHADOW_ROWS + 1) * 2;
   saved_window& slot = saved_windows[save_level];
   if (save_depth == save_level) {
     slot.cells = vuko_alloc(bytes);

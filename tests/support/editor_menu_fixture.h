@@ -34,7 +34,6 @@ class editor_menu_test : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(allocate_option_buffers());
-    reset_tosser_cfg();
     reset_library_state();
     vuko_init();
     vuko_title("Kelpmail Configuration v" KELPSET_VERSION);

@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "config/config_internal.h"
+#include "config/reader_findings.h"
 #include "editor/editor.h"
 #include "editor/table_ops.h"
 #include "vuko/vuko.h"
@@ -44,6 +45,9 @@ void reset_editor_state() {
 
 void reset_library_state() {
   reset_display_state();
+  reset_tosser_cfg();
+  start_findings(nullptr);
+  cfg_as_read = cfg_snapshot{};
   reset_editor_state();
   vuko_alloc_fault.fail_at(0);
   cfg_alloc_fault.fail_at(0);

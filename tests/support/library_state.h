@@ -1,6 +1,6 @@
 // Every test starts from the state a program starts in: the dialogue
-// library's display state, the editor's bars and clipboards, and every
-// failure point disarmed. CTest runs each test in a process of its own, but
+// library's display state, the configuration record and the reader's
+// notes, the editor's bars and clipboards, and every failure point disarmed. CTest runs each test in a process of its own, but
 // a test binary run by hand runs them all in one.
 #pragma once
 
