@@ -156,7 +156,8 @@ table_description<arcdef> archive_program_table() {
             return packer_name_refusal(tosser_cfg.arcdefs, copy.name, k);
           },
           .inserted = follow_insert,
-          .removed = follow_delete};
+          .removed = follow_delete,
+          .find = true};
 }
 
 void archive_program_table_menu() {

@@ -145,7 +145,8 @@ table_description<echolist> echo_list_table() {
           .write_item = write_echo_list_item,
           .make_record = new_echo_list,
           .open = echo_list_record_menu,
-          .refuse_new = [](std::size_t, const char* path) { return echolist_path_refusal(new_echo_list(path)); }};
+          .refuse_new = [](std::size_t, const char* path) { return echolist_path_refusal(new_echo_list(path)); },
+          .find = true};
 }
 
 void echo_list_record_menu(std::size_t k) {

@@ -22,6 +22,7 @@
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "editor/paged_list.h"
+#include "editor/table_find.h"
 #include "editor/table_ops.h"
 #include "vuko/vuko.h"
 
@@ -75,6 +76,11 @@ struct table_description {
   std::function<void(T& record, const T& copy)> paste{};                       // else the record becomes the copy
   std::function<void(std::size_t at)> inserted{};                              // after record `at` was put in
   std::function<void(std::size_t k)> removed{};                                // after record k was taken out
+
+  // Find (`/` and F7) looks in each record's item text, and in the text
+  // also_found_as gives, when set.
+  bool find = false;
+  std::function<std::string(const T& record)> also_found_as{};
 };
 
 // Why a record made from `text` cannot go before `at`, or "".
@@ -139,13 +145,32 @@ inline void explain(const std::string& why) {
   if (!why.empty()) vuko_msg(why.c_str());
 }
 
+template <class T>
+bool record_holds(const table_description<T>& table, std::size_t k, const std::string& text) {
+  table.write_item(0, table.records[k]);  // the buffers are free while the list is down
+  if (holds_ignoring_case(option_buffers[0], text)) return true;
+  return table.also_found_as && holds_ignoring_case(table.also_found_as(table.records[k]).c_str(), text);
+}
+
+// Find from record `from` (or the blank slot): the next record that holds
+// the text asked for.
+template <class T>
+std::optional<std::size_t> find_record(const table_description<T>& table, std::size_t from) {
+  if (!ask_find_text()) return std::nullopt;
+  const std::string& text = last_find_text();
+  return find_next(table.records.size(), from, [&](std::size_t k) { return record_holds(table, k, text); });
+}
+
 // A loop until Esc. `position` is the bar's position, kept by the caller.
 template <class T>
 void table_menu(const table_description<T>& table, std::size_t& position) {
   if (table.help != nullptr) help_text = table.help;
   auto write_item = [&](int buffer, std::size_t i) { table.write_item(buffer, table.records[i]); };
+  list_finder finder;
+  if (table.find) finder = [&](std::size_t from) { return find_record(table, from); };
   for (;;) {
-    const list_choice choice = paged_list(table.mode, 0, table.title, table.records.size(), position, write_item);
+    const list_choice choice =
+        paged_list(table.mode, 0, table.title, table.records.size(), position, write_item, finder);
     const std::size_t k = choice.index;
     switch (choice.action) {
       case list_action::leave: return;

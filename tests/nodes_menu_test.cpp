@@ -414,4 +414,43 @@ TEST_F(NodesMenu, TheTypedSearchGoesOnThroughTheFollowingPages) {
   EXPECT_EQ(node_addresses()[450], "1:1/451");
 }
 
+// ---- Find ---------------------------------------------------------------------------
+
+bool screen_shows(plat::headless& h, const std::string& text) {
+  for (int row = 1; row <= 25; ++row)
+    if (h.row_text(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Each find ends on a Del, so the node removed shows where the bar went.
+TEST_F(NodesMenu, FindGoesToTheNextNodeHoldingTheTextOnAnyPage) {
+  set_numbered_nodes(1000);
+  tosser_cfg.nodecfgs[700].addr = parse_addr("2:100/250");
+  std::vector<std::string> expected = node_addresses();
+  auto removed = [&](std::size_t k) { expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(k)); };
+  h.type("/");
+  h.then([&] { EXPECT_TRUE(screen_shows(h, "Find:")); });
+  enter_text("100/250.0");  // the address in full
+  h.key(del);
+  removed(700);
+  h.key(f7);
+  enter_text("/99");  // on from the bar, which the Del left on page 2
+  h.key(del);
+  removed(989);  // 1:1/990
+  h.type("/").key(enter);  // the last text again: the next node that holds it
+  h.key(del);
+  removed(989);  // 1:1/991
+  h.type("/");
+  enter_text("1:1/5");  // none after the bar: round to the top
+  h.key(del);
+  removed(5);
+  h.type("/");
+  enter_text("ZZZ");
+  h.then([&] { EXPECT_TRUE(screen_shows(h, "Not found: ZZZ")); });
+  h.key(enter);  // the message
+  h.key(esc);
+  node_table_menu();
+  EXPECT_EQ(node_addresses(), expected);
+}
+
 }  // namespace
