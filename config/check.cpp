@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "config/config_internal.h"
 #include "config/reader_findings.h"
+#include "config/table_limits.h"
 
 namespace {
 
@@ -55,5 +56,6 @@ int check_cfg(const char* path) {
   read_cfg_stream(in);
   start_findings(nullptr);
   std::fclose(in);
-  return print_findings(findings);
+  const int status = print_findings(findings);
+  return print_tables_past_limits() ? 1 : status;
 }

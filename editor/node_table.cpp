@@ -5,6 +5,7 @@
 
 #include "config/config.h"
 #include "config/refusals.h"
+#include "editor/limit_notice.h"
 #include "editor/record_edits.h"
 #include "editor/table_menu.h"
 
@@ -73,7 +74,11 @@ table_description<nodecfg> node_table() {
           .refuse_paste = paste_refusal,
           .paste = paste_settings,
           .find = true,
-          .also_found_as = full_address};
+          .also_found_as = full_address,
+          .notice_inserted = [](std::size_t) { notice_past_limit(tosser_table::nodes, tosser_cfg.nodecfgs.size()); },
+          .notice_pasted = [](std::size_t k) {
+            notice_past_limit(tosser_table::flags, tosser_cfg.nodecfgs[k].flags.size());
+          }};
 }
 
 void node_table_menu() {

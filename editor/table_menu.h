@@ -81,6 +81,11 @@ struct table_description {
   // also_found_as gives, when set.
   bool find = false;
   std::function<std::string(const T& record)> also_found_as{};
+
+  // Ins put record k in, F6 pasted over record k: the list says where the
+  // table now passes what the tosser reads (limit_notice.h).
+  std::function<void(std::size_t k)> notice_inserted{};
+  std::function<void(std::size_t k)> notice_pasted{};
 };
 
 // Why a record made from `text` cannot go before `at`, or "".
@@ -108,7 +113,10 @@ void ask_new_record(const table_description<T>& table, std::size_t at) {
   work_buf[0] = '\0';
   const checked_input in =
       ask_record_text(table.new_record, [&](const char* text) { return new_record_refusal(table, at, text); });
-  if (in.result >= 1) insert_new_record(table, at, work_buf);
+  if (in.result < 1) return;
+  const std::size_t before = table.records.size();
+  insert_new_record(table, at, work_buf);
+  if (table.records.size() > before && table.notice_inserted) table.notice_inserted(at);
 }
 
 template <class T>
@@ -161,6 +169,16 @@ std::optional<std::size_t> find_record(const table_description<T>& table, std::s
   return find_next(table.records.size(), from, [&](std::size_t k) { return record_holds(table, k, text); });
 }
 
+// F6 in the list: pastes, or says why not.
+template <class T>
+void paste_in_list(const table_description<T>& table, std::size_t k) {
+  const std::string why = paste_record(table, k);
+  explain(why);
+  if (why.empty() && k < table.records.size() && table.clipboard != nullptr && *table.clipboard &&
+      table.notice_pasted)
+    table.notice_pasted(k);
+}
+
 // A loop until Esc. `position` is the bar's position, kept by the caller.
 template <class T>
 void table_menu(const table_description<T>& table, std::size_t& position) {
@@ -179,7 +197,7 @@ void table_menu(const table_description<T>& table, std::size_t& position) {
       case list_action::copy:
         if (table.clipboard != nullptr) copy_to_clipboard(table.records, k, *table.clipboard);
         break;
-      case list_action::paste: explain(paste_record(table, k)); break;
+      case list_action::paste: paste_in_list(table, k); break;
       case list_action::select:
         if (k < table.records.size()) table.open(k);
         break;

@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "config/config_internal.h"
 #include "editor/editor.h"
+#include "editor/limit_notice.h"
 #include "editor/table_ops.h"
 #include "vuko/vuko.h"
 
@@ -38,6 +39,7 @@ void reset_editor_state() {
   node_clipboard.reset();
   arcdef_clipboard.reset();
   echolist_clipboard.reset();
+  forget_limit_notices();
 }
 
 }  // namespace
