@@ -44,8 +44,10 @@ def dialog_command(tmp, count):
     path = os.path.join(tmp, "dialog-%d.args" % count)
     with open(path, "w") as f:
         f.write("\n".join(node_lists.addresses(count)))
-    return "xargs -d '\\n' -a %s dialog --title Nodes --no-items --menu '' 24 30 %d" % (
-        shlex.quote(path), node_lists.ROWS_SHOWN)
+    # exec: the process measured is dialog itself, not a shell or xargs.
+    script = "exec dialog --title Nodes --no-items --menu '' 24 30 %d $(cat %s)" % (
+        node_lists.ROWS_SHOWN, shlex.quote(path))
+    return "sh -c %s" % shlex.quote(script)
 
 
 def run(ttybench, command, keys, label, out):
