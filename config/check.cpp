@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "config/config_internal.h"
 #include "config/reader_findings.h"
+#include "config/table_limits.h"
 
 namespace {
 
@@ -58,5 +59,6 @@ int check_cfg(const std::string& shown, const std::string& file) {
   read_cfg_stream(in);
   start_findings(nullptr);
   std::fclose(in);
-  return print_findings(findings);
+  const int status = print_findings(findings);
+  return print_tables_past_limits() ? 1 : status;
 }

@@ -215,7 +215,8 @@ void report_save_failure(const save_outcome& outcome);
 int write_cfg();
 
 // kelpset --check: lists on the standard output every line of the file that
-// a save would not keep as written, then a summary; writes nothing. Returns
-// 0 when a save keeps every setting, 1 when it changes or drops one, 2 when
-// the file cannot be read. shown names file in the messages.
+// the reader reads otherwise than written, then a summary and the tables past
+// the tosser's limits; writes nothing. Returns 0 when every line is read as
+// written and every table fits, 1 otherwise, 2 when the file cannot be read.
+// shown names file in the messages.
 int check_cfg(const std::string& shown, const std::string& file);

@@ -10,6 +10,7 @@
 #include "config/refusals.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
+#include "editor/limit_notice.h"
 #include "editor/record_edits.h"
 #include "editor/table_menu.h"
 #include "vuko/vuko.h"
@@ -156,7 +157,11 @@ table_description<arcdef> archive_program_table() {
             return packer_name_refusal(tosser_cfg.arcdefs, copy.name, k);
           },
           .inserted = follow_insert,
-          .removed = follow_delete};
+          .removed = follow_delete,
+          .find = true,
+          .notice_inserted = [](std::size_t) {
+            notice_past_limit(tosser_table::archive_programs, tosser_cfg.arcdefs.size());
+          }};
 }
 
 void archive_program_table_menu() {

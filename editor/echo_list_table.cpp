@@ -9,6 +9,7 @@
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "editor/flag_list.h"
+#include "editor/limit_notice.h"
 #include "editor/record_edits.h"
 #include "editor/table_menu.h"
 #include "vuko/vuko.h"
@@ -145,7 +146,14 @@ table_description<echolist> echo_list_table() {
           .write_item = write_echo_list_item,
           .make_record = new_echo_list,
           .open = echo_list_record_menu,
-          .refuse_new = [](std::size_t, const char* path) { return echolist_path_refusal(new_echo_list(path)); }};
+          .refuse_new = [](std::size_t, const char* path) { return echolist_path_refusal(new_echo_list(path)); },
+          .find = true,
+          .notice_inserted = [](std::size_t) {
+            notice_past_limit(tosser_table::echo_lists, tosser_cfg.echolists.size());
+          },
+          .notice_pasted = [](std::size_t k) {
+            notice_past_limit(tosser_table::flags, tosser_cfg.echolists[k].flags.size());
+          }};
 }
 
 void echo_list_record_menu(std::size_t k) {

@@ -2,6 +2,7 @@
 #include "editor/flag_list.h"
 
 #include "editor/edit_field.h"
+#include "editor/limit_notice.h"
 #include "editor/editor.h"
 #include "vuko/vuko.h"
 
@@ -60,7 +61,8 @@ table_description<areafix_flag> flag_table(std::vector<areafix_flag>& flags, con
             std::vector<areafix_flag> changed = flags;
             changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at), flag_of(text));
             return refuse(changed);
-          }};
+          },
+          .notice_inserted = [&flags](std::size_t) { notice_past_limit(tosser_table::flags, flags.size()); }};
 }
 
 void flag_list_menu(std::vector<areafix_flag>& flags, std::size_t& position, const flag_list_texts& texts,

@@ -1,8 +1,11 @@
 // The Nodes editor's list: every node record by address. Ins adds a node
 // before the bar, Del removes one, F5 copies one and F6 pastes its settings
 // over another; Enter opens the node's options.
+#include <string>
+
 #include "config/config.h"
 #include "config/refusals.h"
+#include "editor/limit_notice.h"
 #include "editor/record_edits.h"
 #include "editor/table_menu.h"
 
@@ -47,6 +50,14 @@ void paste_settings(nodecfg& target, const nodecfg& copy) { target = pasted_node
 
 void write_node_item(int buffer, const nodecfg& node) { set_option(buffer, "%s", written_addr(node.addr)); }
 
+// Find also knows a node by its address with all four parts spelled out,
+// as 2:100/250.0 or 1:ALL/ALL.ALL.
+std::string full_address(const nodecfg& node) {
+  auto part = [](std::uint16_t value) { return value == ADDR_ALL ? std::string("ALL") : std::to_string(value); };
+  const fido_addr& a = node.addr;
+  return part(a.zone) + ":" + part(a.net) + "/" + part(a.node) + "." + part(a.point);
+}
+
 }  // namespace
 
 table_description<nodecfg> node_table() {
@@ -61,7 +72,13 @@ table_description<nodecfg> node_table() {
           .open = node_record_menu,
           .refuse_new = new_node_refusal,
           .refuse_paste = paste_refusal,
-          .paste = paste_settings};
+          .paste = paste_settings,
+          .find = true,
+          .also_found_as = full_address,
+          .notice_inserted = [](std::size_t) { notice_past_limit(tosser_table::nodes, tosser_cfg.nodecfgs.size()); },
+          .notice_pasted = [](std::size_t k) {
+            notice_past_limit(tosser_table::flags, tosser_cfg.nodecfgs[k].flags.size());
+          }};
 }
 
 void node_table_menu() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 enum class list_action { leave, select, insert, remove, copy, paste, nothing };
 
@@ -15,8 +16,16 @@ struct list_choice {
   std::size_t index;  // the record acted on; for insert, the record to insert before
 };
 
+// Find: the item that the text the user asks for leads to from `from`, or
+// none (the finder has said so).
+using list_finder = std::function<std::optional<std::size_t>(std::size_t from)>;
+
 // `count` items; write_item(buffer, i) writes item i's text into
 // option_buffers[buffer]. `position` is the item the bar is asked for and,
-// afterwards, the item it was on. A page turn returns nothing.
+// afterwards, the item it was on. Home, End, PgUp, PgDn, Up and Down and the
+// typed search go over the whole list, turning the pages themselves; Enter
+// on a page entry turns the page and returns nothing. With a finder, `/`
+// and F7 find.
 list_choice paged_list(std::uint16_t mode, int width, const char* title, std::size_t count, std::size_t& position,
-                       const std::function<void(int buffer, std::size_t item)>& write_item);
+                       const std::function<void(int buffer, std::size_t item)>& write_item,
+                       const list_finder& find = {});

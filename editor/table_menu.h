@@ -22,6 +22,7 @@
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "editor/paged_list.h"
+#include "editor/table_find.h"
 #include "editor/table_ops.h"
 #include "vuko/vuko.h"
 
@@ -75,6 +76,16 @@ struct table_description {
   std::function<void(T& record, const T& copy)> paste{};                       // else the record becomes the copy
   std::function<void(std::size_t at)> inserted{};                              // after record `at` was put in
   std::function<void(std::size_t k)> removed{};                                // after record k was taken out
+
+  // Find (`/` and F7) looks in each record's item text, and in the text
+  // also_found_as gives, when set.
+  bool find = false;
+  std::function<std::string(const T& record)> also_found_as{};
+
+  // Ins put record k in, F6 pasted over record k: the list says where the
+  // table now passes what the tosser reads (limit_notice.h).
+  std::function<void(std::size_t k)> notice_inserted{};
+  std::function<void(std::size_t k)> notice_pasted{};
 };
 
 // Why a record made from `text` cannot go before `at`, or "".
@@ -102,7 +113,10 @@ void ask_new_record(const table_description<T>& table, std::size_t at) {
   work_buf[0] = '\0';
   const checked_input in =
       ask_record_text(table.new_record, [&](const char* text) { return new_record_refusal(table, at, text); });
-  if (in.result >= 1) insert_new_record(table, at, work_buf);
+  if (in.result < 1) return;
+  const std::size_t before = table.records.size();
+  insert_new_record(table, at, work_buf);
+  if (table.records.size() > before && table.notice_inserted) table.notice_inserted(at);
 }
 
 template <class T>
@@ -160,13 +174,42 @@ inline void explain(const std::string& why) {
   if (!why.empty()) vuko_msg(why.c_str());
 }
 
+template <class T>
+bool record_holds(const table_description<T>& table, std::size_t k, const std::string& text) {
+  table.write_item(0, table.records[k]);  // the buffers are free while the list is down
+  if (holds_ignoring_case(option_buffers[0], text)) return true;
+  return table.also_found_as && holds_ignoring_case(table.also_found_as(table.records[k]).c_str(), text);
+}
+
+// Find from record `from` (or the blank slot): the next record that holds
+// the text asked for.
+template <class T>
+std::optional<std::size_t> find_record(const table_description<T>& table, std::size_t from) {
+  if (!ask_find_text()) return std::nullopt;
+  const std::string& text = last_find_text();
+  return find_next(table.records.size(), from, [&](std::size_t k) { return record_holds(table, k, text); });
+}
+
+// F6 in the list: pastes, or says why not.
+template <class T>
+void paste_in_list(const table_description<T>& table, std::size_t k) {
+  const std::string why = paste_record(table, k);
+  explain(why);
+  if (why.empty() && k < table.records.size() && table.clipboard != nullptr && *table.clipboard &&
+      table.notice_pasted)
+    table.notice_pasted(k);
+}
+
 // A loop until Esc. `position` is the bar's position, kept by the caller.
 template <class T>
 void table_menu(const table_description<T>& table, std::size_t& position) {
   if (table.help != nullptr) help_text = table.help;
   auto write_item = [&](int buffer, std::size_t i) { table.write_item(buffer, table.records[i]); };
+  list_finder finder;
+  if (table.find) finder = [&](std::size_t from) { return find_record(table, from); };
   for (;;) {
-    const list_choice choice = paged_list(table.mode, 0, table.title, table.records.size(), position, write_item);
+    const list_choice choice =
+        paged_list(table.mode, 0, table.title, table.records.size(), position, write_item, finder);
     const std::size_t k = choice.index;
     switch (choice.action) {
       case list_action::leave: return;
@@ -175,7 +218,7 @@ void table_menu(const table_description<T>& table, std::size_t& position) {
       case list_action::copy:
         if (table.clipboard != nullptr) copy_to_clipboard(table.records, k, *table.clipboard);
         break;
-      case list_action::paste: explain(paste_record(table, k)); break;
+      case list_action::paste: paste_in_list(table, k); break;
       case list_action::select:
         if (k < table.records.size()) table.open(k);
         break;

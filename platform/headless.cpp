@@ -51,6 +51,13 @@ headless& headless::advance(std::time_t seconds) { return clock_event(event::clo
 headless& headless::tick_jump(long delta) { return clock_event(event::tick_step, delta); }
 headless& headless::ctrl_break() { return clock_event(event::break_key, 0); }
 
+headless& headless::key_while_idle(std::uint16_t code) {
+  event e = make_event(event::idle_key);
+  e.code = code;
+  add(std::move(e));
+  return *this;
+}
+
 headless& headless::clock_event(event::kind what, std::time_t amount) {
   event e = make_event(what);
   e.seconds = amount;
@@ -66,16 +73,17 @@ headless& headless::then(std::function<void()> action) {
 }
 
 // A poll (timeout 0) hands over the next event. An idle wait (positive
-// timeout) lets one tick pass and takes only clock events and Ctrl-Break, so
-// that a mouse press is seen by one pass of a dialogue before its release.
+// timeout) lets one tick pass and takes only clock events, Ctrl-Break and
+// keys scripted to come while idle, so that a mouse press is seen by one
+// pass of a dialogue before its release.
 void headless::pump(int timeout_ms) {
   if (timeout_ms > 0) {
     ++ticks_;
     wall_ms_ += 55;
-    while (!script_.empty() && script_.front().is_clock_event()) {
+    while (!script_.empty() && script_.front().comes_while_idle()) {
       event e = std::move(script_.front());
       script_.pop_front();
-      apply_clock_event(e);
+      apply_idle_event(e);
     }
     return;
   }
@@ -92,13 +100,15 @@ void headless::pump(int timeout_ms) {
     case event::button_up: deliver_mouse_button(e.button, false, e.col, e.row); break;
     case event::clock_jump:
     case event::tick_step:
-    case event::break_key: apply_clock_event(e); break;
+    case event::break_key:
+    case event::idle_key: apply_idle_event(e); break;
     case event::action: e.run(); break;
     case event::nothing: break;
   }
 }
 
-void headless::apply_clock_event(const event& e) {
+void headless::apply_idle_event(const event& e) {
+  if (e.what == event::idle_key) deliver_key(e.code);
   if (e.what == event::clock_jump) wall_base_ += e.seconds;
   if (e.what == event::tick_step) ticks_ = static_cast<std::uint32_t>(ticks_ + e.seconds);
   if (e.what == event::break_key) std::raise(SIGINT);

@@ -54,6 +54,7 @@ class headless : public backend {
   headless& advance(std::time_t seconds);         // the wall clock jumps
   headless& ctrl_break();                         // SIGINT during the next idle wait
   headless& tick_jump(long delta);                // the tick count jumps during the next idle wait
+  headless& key_while_idle(std::uint16_t code);   // a key that arrives during the next idle wait
   headless& then(std::function<void()> action);   // runs when the program polls
   std::size_t pending() const { return script_.size(); }
 
@@ -91,14 +92,17 @@ class headless : public backend {
 
  private:
   struct event {
-    enum kind { key_code, button_down, button_up, nothing, clock_jump, tick_step, break_key, action } what = nothing;
+    enum kind { key_code, button_down, button_up, nothing, clock_jump, tick_step, break_key, idle_key, action } what =
+        nothing;
     std::uint16_t code = 0;
     int button = 0, col = 1, row = 1;
     std::time_t seconds = 0;  // clock_jump seconds, tick_step ticks
     std::function<void()> run;
-    bool is_clock_event() const { return what == clock_jump || what == tick_step || what == break_key; }
+    bool comes_while_idle() const {
+      return what == clock_jump || what == tick_step || what == break_key || what == idle_key;
+    }
   };
-  void apply_clock_event(const event& e);
+  void apply_idle_event(const event& e);
   void add(event e) { script_.push_back(std::move(e)); }
   static event make_event(event::kind what);
   headless& mouse_button(event::kind what, int button, int col, int row);

@@ -12,6 +12,7 @@ namespace {
 
 backend* installed = nullptr;
 std::deque<std::uint16_t> key_queue;
+std::uint32_t arrivals = 0;  // keys and mouse reports delivered so far
 volatile std::sig_atomic_t break_flag = 0;
 struct sigaction saved_sigint {};
 bool break_armed = false;
@@ -90,7 +91,12 @@ std::uint16_t key::of_char(unsigned char c) {
   return c;
 }
 
-void deliver_key(std::uint16_t code) { key_queue.push_back(code); }
+void deliver_key(std::uint16_t code) {
+  key_queue.push_back(code);
+  ++arrivals;
+}
+
+std::uint32_t input_arrivals() { return arrivals; }
 
 bool key_waiting() {
   if (key_queue.empty()) active_backend().pump(0);
@@ -112,6 +118,7 @@ std::uint16_t read_key() {
 // ---- mouse driver ------------------------------------------------------
 
 void deliver_mouse_move(int col, int row) {
+  ++arrivals;
   mouse_model& m = the_mouse();
   m.col = col;
   m.row = row;

@@ -95,6 +95,9 @@ std::uint32_t ticks();                // about 18.2 per second
 // Give the processor away until the next tick or until input arrives;
 // pending output is shown first.
 void yield();
+// How many keys and mouse reports have arrived since the program started:
+// a wait that sees the count change knows input is queued.
+std::uint32_t input_arrivals();
 // Ctrl-Break of an idle wait: while armed, SIGINT sets the flag instead of
 // ending the program.
 void break_arm();

@@ -138,4 +138,17 @@ TEST_F(ArchiveMenu, TheProgramMenuSharesItsBarWithTheOtherOptionMenus) {
   EXPECT_EQ(option_cursor, 4);
 }
 
+// F7 finds a program by any part of its name, in capitals or not.
+TEST_F(ArchiveMenu, FindGoesToTheProgramHoldingTheText) {
+  set_programs({"ZIP", "ARJ", "LHA", "PKARC"});
+  h.key(f7);
+  enter_text("ar");
+  h.key(del);  // ARJ
+  h.key(f7).key(enter);
+  h.key(del);  // PKARC
+  h.key(esc);
+  archive_program_table_menu();
+  EXPECT_EQ(program_names(), (std::vector<std::string>{"ZIP", "LHA"}));
+}
+
 }  // namespace

@@ -28,6 +28,18 @@ TEST(IdleWait, WaitsTheTargetPlusOneTickChanges) {
   EXPECT_EQ(vuko_wait_ms(0), 386);
 }
 
+// A key that comes while the program idles is handled at once, not at the
+// end of the wait.
+TEST(IdleWait, AKeyThatArrivesEndsTheWait) {
+  plat::headless h(25);
+  vuko_init();
+  h.key_while_idle(plat::key::down);
+  EXPECT_EQ(ticks_waited(h, 30000), 1u);
+  EXPECT_TRUE(plat::key_waiting());
+  EXPECT_EQ(plat::read_key(), plat::key::down);
+  EXPECT_EQ(ticks_waited(h, 65), 2u);  // nothing came: the whole wait
+}
+
 TEST(IdleWait, CtrlBreakEndsTheWait) {
   plat::headless h(25);
   vuko_init();

@@ -346,8 +346,14 @@ INSTANTIATE_TEST_SUITE_P(
         move_case{"UpInsidePage", 30, 20, 7, {key::up}, 19, 6, true, false},
         move_case{"HomeAndEnd", 30, 20, 7, {key::end}, 29, 16, true, false},
         move_case{"Home", 30, 20, 7, {key::home}, 0, 0, false, true},
-        move_case{"PagingAndSideKeysDoNothing", 30, 20, 7, {key::pgdn, key::pgup, key::left, key::right, key::f2}, 20, 7,
-                  true, false},
+        move_case{"SideKeysDoNothing", 30, 20, 7, {key::left, key::right, key::f2}, 20, 7, true, false},
+        // PgDn and PgUp move by the 17 rows shown; the page moves with the bar as far as it goes.
+        move_case{"PgDnFromTheTop", 30, 0, 0, {key::pgdn}, 17, 4, true, false},
+        move_case{"PgDnThenPgUp", 30, 0, 0, {key::pgdn, key::pgup}, 0, 0, false, true},
+        move_case{"PgUpFromTheEnd", 30, 29, 16, {key::pgup}, 12, 12, false, true},
+        move_case{"PgDnStopsAtTheEnd", 30, 20, 7, {key::pgdn, key::pgdn}, 29, 16, true, false},
+        move_case{"PgUpStopsAtTheTop", 30, 5, 5, {key::pgup}, 0, 0, false, true},
+        move_case{"PgDnInAShortListDoesNothing", 3, 1, 1, {key::pgdn, key::pgup}, 1, 1, false, false},
         move_case{"RoundTripThroughBothEnds", 30, 0, 0, {key::up, key::down, key::down}, 1, 1, false, true}),
     [](const testing::TestParamInfo<move_case>& info) { return std::string(info.param.name); });
 

@@ -349,32 +349,121 @@ TEST_F(NodesMenu, TheFlagListOpensOnTheSixthFlagAndEditsOrDeletesFlags) {
 
 // ---- tables longer than the option buffers ----------------------------------------
 
+void set_numbered_nodes(int count) {
+  for (int i = 0; i < count; ++i) set_nodes({"1:1/" + std::to_string(i)});
+}
+
 TEST_F(NodesMenu, ALongListIsShownAPageAtATimeAndEveryNodeStaysReachable) {
-  for (int i = 0; i <= 300; ++i) set_nodes({"1:1/" + std::to_string(i)});
+  set_numbered_nodes(301);
   h.then([&] {
     EXPECT_EQ(item_count(), 298);
     EXPECT_EQ(item(0), "1:1/0");
     EXPECT_EQ(item(296), "1:1/296");
     EXPECT_EQ(item(297), "Next Page >>");
   });
-  keys({end, enter});  // next page
+  h.key(end);  // the blank slot after the last node, on the last page
   h.then([&] {
     EXPECT_EQ(item_count(), 5);
     EXPECT_EQ(item(0), "<< Previous Page");
     EXPECT_EQ(item(1), "1:1/297");
     EXPECT_EQ(item(4), "1:1/300");
   });
-  keys({end, up, del});  // the blank slot, then the last node
-  keys({home, enter});   // back to the first page
+  keys({up, del});  // the last node
+  keys({home});     // the first page
   h.then([&] { EXPECT_EQ(item(0), "1:1/0"); });
-  keys({end, ins});  // Ins on "Next Page >>" inserts before the next page's first node
+  keys({end, up, up, up, up, enter});  // Enter on "<< Previous Page" turns back
+  h.then([&] { EXPECT_EQ(item(0), "1:1/0"); });
+  keys({end, up, up, up, up, ins});  // Ins on "<< Previous Page" inserts before the page's first node
   enter_text("9:9/9");
   h.key(esc);
   node_table_menu();
   ASSERT_EQ(tosser_cfg.nodecfgs.size(), 301u);
+  EXPECT_EQ(node_addresses()[296], "1:1/296");
   EXPECT_EQ(node_addresses()[297], "9:9/9");
   EXPECT_EQ(node_addresses()[298], "1:1/297");
   EXPECT_EQ(node_addresses().back(), "1:1/299");
+}
+
+// Each walk starts at Home and ends on a Del, so the node removed shows
+// where the bar went.
+TEST_F(NodesMenu, HomeEndPagingAndArrowsGoOverTheWholeTable) {
+  set_numbered_nodes(1000);
+  std::vector<std::string> expected = node_addresses();
+  auto walk = [&](const std::vector<std::uint16_t>& codes, std::size_t lands_on) {
+    h.key(home);
+    keys(codes);
+    h.key(del);
+    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(lands_on));
+  };
+  walk({end, up}, 999);  // End: the blank slot after the last node
+  walk({}, 0);
+  const std::vector<std::uint16_t> twenty_pgdn(20, pgdn);  // 17 rows a key, across the page at 297
+  walk(twenty_pgdn, 340);
+  std::vector<std::uint16_t> and_back = twenty_pgdn;
+  and_back.insert(and_back.end(), {pgup, pgup});
+  walk(and_back, 306);
+  const std::vector<std::uint16_t> past_the_page(298, down);  // onto "Next Page >>", then on
+  walk(past_the_page, 297);
+  std::vector<std::uint16_t> and_up = past_the_page;
+  and_up.insert(and_up.end(), {up, up});  // over "<< Previous Page" to the first page's last node
+  walk(and_up, 296);
+  walk({up, up}, expected.size() - 1);  // Up on the first node wraps to the blank slot
+  h.key(esc);
+  node_table_menu();
+  EXPECT_EQ(node_addresses(), expected);
+}
+
+// A keystroke that nothing on the page shown holds is looked for on the
+// pages after it; the page entries are never found.
+TEST_F(NodesMenu, TheTypedSearchGoesOnThroughTheFollowingPages) {
+  set_numbered_nodes(600);
+  tosser_cfg.nodecfgs[450].addr = parse_addr("1:ALL");
+  keys({down, down});
+  h.type("a");  // "Next Page >>" holds an a, but is no node
+  h.key(del);
+  h.key(esc);
+  node_table_menu();
+  ASSERT_EQ(tosser_cfg.nodecfgs.size(), 599u);
+  EXPECT_EQ(node_addresses()[450], "1:1/451");
+}
+
+// ---- Find ---------------------------------------------------------------------------
+
+bool screen_shows(plat::headless& h, const std::string& text) {
+  for (int row = 1; row <= 25; ++row)
+    if (h.row_text(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Each find ends on a Del, so the node removed shows where the bar went.
+TEST_F(NodesMenu, FindGoesToTheNextNodeHoldingTheTextOnAnyPage) {
+  set_numbered_nodes(1000);
+  tosser_cfg.nodecfgs[700].addr = parse_addr("2:100/250");
+  std::vector<std::string> expected = node_addresses();
+  auto removed = [&](std::size_t k) { expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(k)); };
+  h.type("/");
+  h.then([&] { EXPECT_TRUE(screen_shows(h, "Find:")); });
+  enter_text("100/250.0");  // the address in full
+  h.key(del);
+  removed(700);
+  h.key(f7);
+  enter_text("/99");  // on from the bar, which the Del left on page 2
+  h.key(del);
+  removed(989);  // 1:1/990
+  h.type("/").key(enter);  // the last text again: the next node that holds it
+  h.key(del);
+  removed(989);  // 1:1/991
+  h.type("/");
+  enter_text("1:1/5");  // none after the bar: round to the top
+  h.key(del);
+  removed(5);
+  h.type("/");
+  enter_text("ZZZ");
+  h.then([&] { EXPECT_TRUE(screen_shows(h, "Not found: ZZZ")); });
+  h.key(enter);  // the message
+  h.key(esc);
+  node_table_menu();
+  EXPECT_EQ(node_addresses(), expected);
 }
 
 }  // namespace

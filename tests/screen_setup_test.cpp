@@ -79,6 +79,10 @@ TEST(ScreenSetup, LegendShowsTheChosenKeys) {
       {LEGEND_INSERT | LEGEND_DELETE, "F1 Help  INS Add Item  DEL Delete Item  ESC Exit"},
       {LEGEND_GET | LEGEND_PUT | LEGEND_INSERT | LEGEND_DELETE,
        "F1 Help  F5 Get Item  F6 Put Item  INS Add Item  DEL Delete Item  ESC Exit"},
+      {LEGEND_FIND | LEGEND_INSERT | LEGEND_DELETE, "F1 Help  INS Add Item  DEL Delete Item  / Find  ESC Exit"},
+      // Find fits a full legend by one blank between the pairs, short of the last column.
+      {LEGEND_GET | LEGEND_PUT | LEGEND_INSERT | LEGEND_DELETE | LEGEND_FIND,
+       "F1 Help F5 Get Item F6 Put Item INS Add Item DEL Delete Item / Find ESC Exit"},
   };
   plat::headless h(25);
   vuko_init();

@@ -1,4 +1,6 @@
 // The key legend on the bottom row.
+#include <cstring>
+
 #include "platform/platform.h"
 #include "vuko/vuko.h"
 
@@ -11,15 +13,51 @@ void legend_pair(const char* key_name, const char* description) {
   plat::put_str(description);
 }
 
+struct legend_entry {
+  std::uint16_t bit;  // 0: always shown
+  const char* key;
+  const char* description;
+};
+constexpr legend_entry entries[] = {{0, "F1 ", "Help"},
+                                    {LEGEND_GET, "F5 ", "Get Item"},
+                                    {LEGEND_PUT, "F6 ", "Put Item"},
+                                    {LEGEND_INSERT, "INS ", "Add Item"},
+                                    {LEGEND_DELETE, "DEL ", "Delete Item"},
+                                    {LEGEND_FIND, "/ ", "Find"},
+                                    {0, "ESC ", "Exit"}};
+constexpr int legend_col = 4;
+
+bool shown(const legend_entry& e, std::uint16_t bits) { return e.bit == 0 || (bits & e.bit); }
+
+// The last column the legend takes with `gap` blanks between its pairs.
+int legend_end(std::uint16_t bits, int gap) {
+  int col = legend_col - gap;
+  for (const legend_entry& e : entries)
+    if (shown(e, bits)) col += gap + static_cast<int>(std::strlen(e.key) + std::strlen(e.description));
+  return col - 1;
+}
+
 }  // namespace
 
+// The pairs stand two blanks apart. Find squeezes them to one blank where the
+// row is short of room, and is left out where even that does not fit; the
+// last column stays free, as writing it would scroll the screen.
 void vuko_legend(std::uint16_t bits) {
-  plat::goto_xy(4, body_bottom + 1);
-  legend_pair("F1 ", "Help  ");
-  if (bits & LEGEND_GET) legend_pair("F5 ", "Get Item  ");
-  if (bits & LEGEND_PUT) legend_pair("F6 ", "Put Item  ");
-  if (bits & LEGEND_INSERT) legend_pair("INS ", "Add Item  ");
-  if (bits & LEGEND_DELETE) legend_pair("DEL ", "Delete Item  ");
-  legend_pair("ESC ", "Exit");
+  constexpr int last_col = plat::screen_cols - 1;
+  int gap = 2;
+  if ((bits & LEGEND_FIND) && legend_end(bits, 2) > last_col) {
+    if (legend_end(bits, 1) <= last_col)
+      gap = 1;
+    else
+      bits &= static_cast<std::uint16_t>(~LEGEND_FIND);
+  }
+  plat::goto_xy(legend_col, body_bottom + 1);
+  bool first = true;
+  for (const legend_entry& e : entries) {
+    if (!shown(e, bits)) continue;
+    if (!first) legend_pair("", gap == 2 ? "  " : " ");
+    first = false;
+    legend_pair(e.key, e.description);
+  }
   plat::clear_eol();
 }

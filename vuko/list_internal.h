@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "vuko/vuko.h"
+
 constexpr int LIST_MOST_ITEMS = 500;
 constexpr int LIST_PREFIX_CHARS = 75;  // the typed prefix holds this many characters and a NUL
 
@@ -19,11 +21,12 @@ struct list_window {
   int longest;            // longest item drawn when the window opened
   char prefix[LIST_PREFIX_CHARS + 1];
   int p;                  // typed prefix length
+  list_page* page;        // one page of a longer list, or null
 };
 
 // Opening: draws the window; false after an allocation failure (reported).
 bool list_open(list_window& lw, std::uint16_t mode, int left, int top, int width, std::int16_t* cur,
-               std::int16_t* bar, const char* title, char** options);
+               std::int16_t* bar, const char* title, char** options, list_page* page);
 std::int16_t list_run(list_window& lw);
 
 // The two ways a window is taken down.
@@ -43,7 +46,15 @@ void list_item_cells(std::uint8_t* cells, const char* item, int width, std::uint
 // Moving the current item (list_loop.cpp) and the typed search (list_search.cpp).
 bool list_blank_current(const list_window& lw);
 void list_jump(list_window& lw, int item);
-void list_typed_search(list_window& lw, char c);
+// False when nothing on the page holds the keystroke.
+bool list_typed_search(list_window& lw, char c);
+
+// One page of a longer list: its first and last items are the page entries.
+inline bool list_page_before(const list_window& lw) { return lw.page && lw.page->before; }
+inline bool list_page_after(const list_window& lw) { return lw.page && lw.page->after; }
+inline bool list_is_page_entry(const list_window& lw, int item) {
+  return (item == 0 && list_page_before(lw)) || (item == lw.n - 1 && list_page_after(lw));
+}
 
 // ---- the window's derived geometry ----------------------------------------------
 // In the window: the frame, the title row and the rule above the items, then

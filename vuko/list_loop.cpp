@@ -1,5 +1,8 @@
 // The list menu's event loop: clock, mouse and keys, the moves of the bar,
 // and every way out with its window action.
+#include <algorithm>
+#include <cstring>
+
 #include "platform/platform.h"
 #include "vuko/draw.h"
 #include "vuko/list_internal.h"
@@ -45,6 +48,21 @@ void go_last(list_window& lw) {
   list_mark_down(lw, false);
   set_current(lw, lw.n - 1, last_row);
   list_redraw_page(lw, lw.f);
+}
+
+// The bar on `item` with the page shown from `first` (kept within what
+// shows the item): a move on the page when the page stays, else a new page.
+void show_at(list_window& lw, int item, int first) {
+  if (item == *lw.cur) return;
+  first = std::clamp(first, item - list_last_row(lw), item);
+  if (first == lw.f) {
+    move_bar_on_page(lw, item, item - first);
+    return;
+  }
+  set_current(lw, item, item - first);
+  list_mark_up(lw, first > 0);
+  list_mark_down(lw, first + list_rows(lw) < lw.n);
+  list_redraw_page(lw, first);
 }
 
 // Past the top or bottom row the item rows scroll by one and only the new
@@ -99,6 +117,68 @@ void go_down(list_window& lw) {
   list_paint_bar(lw, attr_bar());
 }
 
+// The key asks for a place off this page: the caller turns the page. The
+// window stays as drawn.
+std::int16_t turn(list_window& lw, list_turn where, int by = 0) {
+  lw.page->turn = where;
+  lw.page->by = by;
+  lw.page->bar = lw.k;
+  return static_cast<std::int16_t>(LIST_OP_TURN + *lw.cur);
+}
+
+bool paged(const list_window& lw) { return list_page_before(lw) || list_page_after(lw); }
+
+// Home and End go to the ends of the whole list, Up and Down go on across
+// the page entries to the next record.
+std::int16_t home(list_window& lw) {
+  if (list_page_before(lw)) return turn(lw, list_turn::first);
+  go_first(lw);
+  return STAY;
+}
+
+std::int16_t end(list_window& lw) {
+  if (list_page_after(lw)) return turn(lw, list_turn::last);
+  go_last(lw);
+  return STAY;
+}
+
+std::int16_t up(list_window& lw) {
+  if (*lw.cur == 0 && list_page_before(lw)) return turn(lw, list_turn::move, -1);
+  if (*lw.cur == 0 && list_page_after(lw)) return turn(lw, list_turn::last);
+  go_up(lw);
+  return STAY;
+}
+
+std::int16_t down(list_window& lw) {
+  if (*lw.cur == lw.n - 1 && list_page_after(lw)) return turn(lw, list_turn::move, 1);
+  if (*lw.cur == lw.n - 1 && list_page_before(lw)) return turn(lw, list_turn::first);
+  go_down(lw);
+  return STAY;
+}
+
+// PgDn and PgUp move the bar by the rows shown, stopping at the ends; the
+// page moves with it as far as it goes. A list that fits its window has no
+// pages to move by.
+bool moves_by_page(const list_window& lw) { return list_is_long(lw) || paged(lw); }
+
+std::int16_t page_down(list_window& lw) {
+  if (!moves_by_page(lw)) return STAY;
+  const int rows = list_rows(lw);
+  if (list_page_after(lw) && *lw.cur + rows >= lw.n - 1) return turn(lw, list_turn::move, rows);
+  show_at(lw, std::min(*lw.cur + rows, lw.n - 1), std::min(lw.f + rows, std::max(lw.n - rows, 0)));
+  return STAY;
+}
+
+std::int16_t page_up(list_window& lw) {
+  if (!moves_by_page(lw)) return STAY;
+  const int rows = list_rows(lw);
+  if (list_page_before(lw) && *lw.cur - rows <= 0) return turn(lw, list_turn::move, -rows);
+  show_at(lw, std::max(*lw.cur - rows, 0), std::max(lw.f - rows, 0));
+  return STAY;
+}
+
+bool finds(const list_window& lw) { return lw.page && lw.page->find; }
+
 std::int16_t select_current(const list_window& lw) {
   if (lw.mode & LIST_DIM_SELECT)
     list_dim(lw, true);
@@ -136,17 +216,14 @@ std::int16_t on_extended_key(list_window& lw, std::uint16_t code) {
     case plat::key::f6:
       if ((lw.mode & LIST_PUT) && !blank) return item_operation(lw, LIST_OP_PUT, 0);
       break;
-    case plat::key::home:
-      if (!empty) go_first(lw);
-      break;
-    case plat::key::up:
-      if (!empty) go_up(lw);
-      break;
-    case plat::key::end:
-      if (!empty) go_last(lw);
-      break;
-    case plat::key::down:
-      if (!empty) go_down(lw);
+    case plat::key::home: return empty ? STAY : home(lw);
+    case plat::key::up: return empty ? STAY : up(lw);
+    case plat::key::end: return empty ? STAY : end(lw);
+    case plat::key::down: return empty ? STAY : down(lw);
+    case plat::key::pgdn: return empty ? STAY : page_down(lw);
+    case plat::key::pgup: return empty ? STAY : page_up(lw);
+    case plat::key::f7:
+      if (finds(lw)) return turn(lw, list_turn::find);
       break;
     case plat::key::ins:
       if (lw.mode & LIST_INSERT) return item_operation(lw, LIST_OP_INSERT, LIST_DIM_INSERT);
@@ -154,17 +231,29 @@ std::int16_t on_extended_key(list_window& lw, std::uint16_t code) {
     case plat::key::del:
       if ((lw.mode & LIST_DELETE) && !blank) return item_operation(lw, LIST_OP_DELETE, LIST_DIM_DELETE);
       break;
-    default: break;  // PgUp, PgDn, Left, Right and the rest do nothing
+    default: break;  // Left, Right and the rest do nothing
   }
   return STAY;
 }
 
 bool letter_or_digit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
+// A keystroke that nothing on this page holds goes on to the other pages,
+// with the prefix it was looked for with.
+std::int16_t typed_search(list_window& lw, char c) {
+  const int length = lw.p + 1;
+  if (list_typed_search(lw, c) || !paged(lw)) return STAY;
+  std::memcpy(lw.page->prefix, lw.prefix, static_cast<std::size_t>(length));
+  lw.page->prefix[length] = '\0';
+  lw.page->prefix_length = length;
+  return turn(lw, list_turn::search);
+}
+
 std::int16_t on_character(list_window& lw, char c) {
   if (c == 13) return lw.n == 0 || list_blank_current(lw) ? STAY : select_current(lw);
   if (c == 27) return leave(lw);
-  if (letter_or_digit(c) && lw.n > 0 && lw.options[0][0] != '\0') list_typed_search(lw, c);
+  if (c == '/' && finds(lw)) return turn(lw, list_turn::find);
+  if (letter_or_digit(c) && lw.n > 0 && lw.options[0][0] != '\0') return typed_search(lw, c);
   return STAY;
 }
 

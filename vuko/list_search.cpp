@@ -47,7 +47,7 @@ search_hit scan_items(const list_window& lw, char c) {
       if (++pass == 2) return {};
     }
     if (pass == 1 && lw.p == 0) return {};
-    const char* item = lw.options[i];
+    const char* item = list_is_page_entry(lw, i) ? "" : lw.options[i];
     if (static_cast<int>(std::strlen(item)) > q) {
       const bool hit = pass == 0 && lw.p > 0 ? prefix_at(item, q, lw.prefix, lw.p + 1) : same_letter(item[q], c);
       if (hit) return {i, pass};
@@ -58,21 +58,41 @@ search_hit scan_items(const list_window& lw, char c) {
 
 }  // namespace
 
-void list_typed_search(list_window& lw, char c) {
-  // A single item has no other to look at.
-  if (lw.n < 2) {
-    lw.p = 0;
-    return;
-  }
+bool list_typed_search(list_window& lw, char c) {
   lw.prefix[lw.p] = c;
   lw.prefix[lw.p + 1] = '\0';
-  const search_hit hit = scan_items(lw, c);
+  // A single item has no other to look at.
+  const search_hit hit = lw.n < 2 ? search_hit{} : scan_items(lw, c);
   if (hit.item < 0) {
     lw.p = 0;
-    return;
+    return false;
   }
   // The prefix never grows past its buffer: at full length the next
   // keystroke takes the place of the last character.
   lw.p = hit.pass == 0 ? std::min(lw.p + 1, LIST_PREFIX_CHARS - 1) : 0;
   list_jump(lw, hit.item);
+  return true;
+}
+
+// A page the bar is not on is searched from its first item: the prefix at
+// the start of every item, then one character in, and so on; then the last
+// keystroke alone the same way.
+int vuko_search_items(char** items, int n, const char* prefix, int length, int* pass) {
+  if (length < 1) return -1;
+  int longest = 0;
+  for (int i = 0; i < n; ++i) longest = std::max(longest, static_cast<int>(std::strlen(items[i])));
+  const int passes = length > 1 ? 2 : 1;
+  for (int ps = 0; ps < passes; ++ps) {
+    const char* wanted = ps == 0 ? prefix : prefix + length - 1;
+    const int wanted_length = ps == 0 ? length : 1;
+    for (int q = 0; q < longest; ++q) {
+      for (int i = 0; i < n; ++i) {
+        if (static_cast<int>(std::strlen(items[i])) > q && prefix_at(items[i], q, wanted, wanted_length)) {
+          if (pass) *pass = ps;
+          return i;
+        }
+      }
+    }
+  }
+  return -1;
 }

@@ -31,8 +31,8 @@ void discard_mouse_releases() {
   plat::mouse_releases(1, nullptr, nullptr);
 }
 
-void draw_legend(std::uint16_t mode) {
-  std::uint16_t bits = 0;
+void draw_legend(std::uint16_t mode, const list_page* page) {
+  std::uint16_t bits = page && page->find ? LEGEND_FIND : 0;
   if (mode & LIST_INSERT) bits |= LEGEND_INSERT;
   if (mode & LIST_DELETE) bits |= LEGEND_DELETE;
   if (mode & LIST_GET) bits |= LEGEND_GET;
@@ -195,6 +195,24 @@ void settle_position(list_window& lw) {
   lw.k = lw.bar ? *lw.bar : cur;
 }
 
+// A page opened where a key asked for it: the bar on `row` as far as the
+// window stays full.
+void place_bar_at_row(list_window& lw, int row) {
+  std::int16_t& cur = *lw.cur;
+  cur = static_cast<std::int16_t>(std::clamp<int>(cur, 0, std::max(lw.n - 1, 0)));
+  lw.f = std::clamp(cur - row, 0, std::max(lw.n - list_rows(lw), 0));
+  lw.k = cur - lw.f;
+  if (lw.bar) *lw.bar = static_cast<std::int16_t>(lw.k);
+}
+
+// A typed prefix carried over from the page before goes on here.
+void take_prefix(list_window& lw) {
+  if (!lw.page) return;
+  lw.p = std::clamp(lw.page->prefix_length, 0, LIST_PREFIX_CHARS - 1);
+  std::memcpy(lw.prefix, lw.page->prefix, static_cast<std::size_t>(lw.p));
+  lw.prefix[lw.p] = '\0';
+}
+
 void build_top_frame(const cell_view& img) {
   if (!mouse_present()) return;
   const std::uint8_t frame = attr_frame();
@@ -230,9 +248,8 @@ void build_item_rows(const cell_view& img, list_window& lw) {
 
 void build_scroll_marks(const cell_view& img, const list_window& lw) {
   const int rows = list_rows(lw);
-  const bool more_below = lw.bar ? lw.f + rows < lw.n : lw.n > rows;
-  if (more_below) img.put(LIST_MARK_COL, LIST_ITEM_TOP + rows - 1, glyph::arrow_down, attr_normal());
-  if (lw.bar && lw.f > 0) img.put(LIST_MARK_COL, LIST_ITEM_TOP, glyph::arrow_up, attr_normal());
+  if (lw.f + rows < lw.n) img.put(LIST_MARK_COL, LIST_ITEM_TOP + rows - 1, glyph::arrow_down, attr_normal());
+  if (lw.f > 0) img.put(LIST_MARK_COL, LIST_ITEM_TOP, glyph::arrow_up, attr_normal());
 }
 
 // The whole window goes to the screen in one rectangle write.
@@ -253,26 +270,31 @@ void draw_window(list_window& lw, const char* title) {
 }  // namespace
 
 bool list_open(list_window& lw, std::uint16_t mode, int left, int top, int width, std::int16_t* cur,
-               std::int16_t* bar, const char* title, char** options) {
+               std::int16_t* bar, const char* title, char** options, list_page* page) {
   lw = list_window{};
   lw.mode = mode;
   lw.cur = cur;
   lw.bar = bar;
   lw.options = options;
+  lw.page = page;
   // The slots end at save_level 6; a window above them is drawn but not saved.
   if ((lw.mode & LIST_SAVE) && save_level >= SAVED_WINDOW_SLOTS) lw.mode &= static_cast<std::uint16_t>(~LIST_SAVE);
 
   vuko_mouse_hide();
   discard_mouse_releases();
   if ((mode & LIST_SAVE) && save_level >= 6) plat::put_char(7);
-  draw_legend(mode);
+  draw_legend(mode, page);
   lw.n = count_items(mode, options);
   size_window(lw, top, width, static_cast<int>(std::strlen(title)));
   place_window(lw, left, top);
   if ((lw.mode & LIST_SAVE) && !save_background(lw)) return false;
   if (show_free_memory) show_free_bytes();
   if (mode & LIST_BACKDROP) repaint_surroundings(lw);
-  settle_position(lw);
+  if (page && page->row >= 0)
+    place_bar_at_row(lw, page->row);
+  else
+    settle_position(lw);
+  take_prefix(lw);
   draw_window(lw, title);
   draw_shadow(list_left(lw), list_top(lw), list_right(lw), list_bottom(lw));
   vuko_mouse_show();
@@ -356,6 +378,14 @@ void list_mark_down(const list_window& lw, bool shown) {
 std::int16_t vuko_list(std::uint16_t mode, int left, int top, int width, std::int16_t* cur, std::int16_t* bar,
                        const char* title, char** options) {
   list_window lw;
-  if (!list_open(lw, mode, left, top, width, cur, bar, title, options)) return -1;
+  if (!list_open(lw, mode, left, top, width, cur, bar, title, options, nullptr)) return -1;
+  return list_run(lw);
+}
+
+std::int16_t vuko_list_page(std::uint16_t mode, int left, int top, int width, std::int16_t* cur, std::int16_t* bar,
+                            const char* title, char** options, list_page& page) {
+  page.turn = list_turn::none;
+  list_window lw;
+  if (!list_open(lw, mode, left, top, width, cur, bar, title, options, &page)) return -1;
   return list_run(lw);
 }

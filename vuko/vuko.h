@@ -32,6 +32,8 @@ constexpr std::int16_t LIST_OP_INSERT = 0x1000;
 constexpr std::int16_t LIST_OP_DELETE = 0x2000;
 constexpr std::int16_t LIST_OP_GET = 0x3000;
 constexpr std::int16_t LIST_OP_PUT = 0x4000;
+// A key asked for a place off the page shown (vuko_list_page only).
+constexpr std::int16_t LIST_OP_TURN = 0x5000;
 constexpr std::uint16_t LIST_OP_MASK = 0xF000;
 constexpr std::uint16_t LIST_OP_INDEX = 0x0FFF;
 
@@ -47,6 +49,7 @@ constexpr std::uint16_t LEGEND_INSERT = 0x1;
 constexpr std::uint16_t LEGEND_DELETE = 0x2;
 constexpr std::uint16_t LEGEND_GET = 0x4;
 constexpr std::uint16_t LEGEND_PUT = 0x8;
+constexpr std::uint16_t LEGEND_FIND = 0x10;
 
 // ---- vuko_mode bits ---------------------------------------------------------
 constexpr std::uint16_t VUKO_MODE_MSG = 0x0001;
@@ -134,6 +137,33 @@ extern plat::fault_point vuko_alloc_fault;
 // ---- dialogues ----------------------------------------------------------------
 std::int16_t vuko_list(std::uint16_t mode, int left, int top, int width, std::int16_t* cur, std::int16_t* bar,
                        const char* title, char** options);
+
+// The list menu over one page of a longer list. Item 0 is the entry to the
+// page before when `before` is set, the last item the entry to the page
+// after when `after` is set. Home, End, Up and Down past the page's ends,
+// PgUp and PgDn past them, and a typed search that finds nothing on the page
+// end the call with LIST_OP_TURN + the current item, `turn` saying where the
+// bar is asked to go; the caller shows that place and calls again.
+enum class list_turn { none, first, last, move, search, find };
+struct list_page {
+  // From the caller.
+  bool before = false, after = false;
+  bool find = false;  // '/' and F7 ask for a find (turn find); the legend shows it
+  int row = -1;       // the bar's row when the window opens; -1: the usual place
+  // Both ways: the typed prefix, carried over a page turn.
+  char prefix[76] = {};
+  int prefix_length = 0;
+  // To the caller, with LIST_OP_TURN.
+  list_turn turn = list_turn::none;
+  int by = 0;    // move: items to move by, from the current item
+  int bar = 0;   // the bar's row when the key came
+};
+std::int16_t vuko_list_page(std::uint16_t mode, int left, int top, int width, std::int16_t* cur, std::int16_t* bar,
+                            const char* title, char** options, list_page& page);
+// The typed search on a page after (or before) the one shown: the first of
+// items[0..n) that holds the prefix at the lowest position, else the
+// prefix's last character alone (pass 1); -1 when none does.
+int vuko_search_items(char** items, int n, const char* prefix, int length, int* pass);
 void vuko_scroll_line(int left, int top, int right, int bottom, int down);
 void vuko_msg(const char* text);
 std::int16_t vuko_input(std::uint16_t window_mode, int left, int top, const char* prompt, char* buffer, int max_len,

@@ -1,5 +1,7 @@
 // The idle wait: about ms milliseconds counted in timer ticks, giving the
-// processor away on every pass, ended early by Ctrl-Break.
+// processor away on every pass, ended early by Ctrl-Break and by input: a key
+// or a mouse report that arrives while the program idles is handled at once,
+// not at the next tick.
 #include <algorithm>
 
 #include "platform/platform.h"
@@ -28,8 +30,10 @@ std::uint16_t vuko_wait_ms(std::uint16_t ms) {
   const std::uint32_t target = tick_target(ms);
   std::uint32_t elapsed = 0;
   std::uint32_t last = plat::ticks();
+  const std::uint32_t arrivals = plat::input_arrivals();
   while (!plat::break_pressed()) {
     plat::yield();
+    if (plat::input_arrivals() != arrivals) break;
     const std::uint32_t now = plat::ticks();
     if (now == last) continue;
     if (now < last) {  // the count went back (midnight): count nothing

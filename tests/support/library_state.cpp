@@ -8,6 +8,7 @@
 #include "config/config_internal.h"
 #include "config/reader_findings.h"
 #include "editor/editor.h"
+#include "editor/limit_notice.h"
 #include "editor/table_ops.h"
 #include "vuko/vuko.h"
 
@@ -39,6 +40,7 @@ void reset_editor_state() {
   node_clipboard.reset();
   arcdef_clipboard.reset();
   echolist_clipboard.reset();
+  forget_limit_notices();
 }
 
 }  // namespace
