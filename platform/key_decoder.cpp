@@ -253,12 +253,12 @@ struct parser {
       if (s == step::malformed) ++i;  // the stray byte goes with the ESC
       return s == step::need_more ? s : step::done;
     }
-    switch (next) {
-      case 0x7F: case 0x08: emit(0x0E00); i += 2; return step::done;  // Alt-Backspace
-      case '\r': emit(0x1C00); i += 2; return step::done;             // Alt-Enter
-      case '\t': emit(0xA500); i += 2; return step::done;             // Alt-Tab
-      default: emit(key::esc); ++i; return step::done;                // Esc, then the next key
-    }
+    // Esc typed quickly before Enter, Tab or Backspace arrives with it in one
+    // read (over SSH, say): both keys count, since a dropped Alt key would
+    // lose the Esc the user meant.
+    emit(key::esc);
+    ++i;
+    return step::done;
   }
 
   void control_or_ascii(unsigned char c) {

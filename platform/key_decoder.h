@@ -43,7 +43,8 @@ struct decoded_input {
 // it). `complete` says no more bytes will come for what is here (the escape
 // delay passed): an unfinished sequence is then taken as Esc and what
 // follows it. ESC and a printable character other than '[' and 'O' together
-// are one Alt key: character 0 and the PC's Alt scan code.
+// are one Alt key: character 0 and the PC's Alt scan code; ESC and a control
+// character (Enter, Tab, Backspace) are Esc and then that key.
 decoded_input decode_input(std::string_view bytes, bool complete, const std::vector<key_string>& extra = {});
 
 }  // namespace plat

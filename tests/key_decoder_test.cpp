@@ -148,8 +148,12 @@ const decode_case whole_reads[] = {
     {"\0331", {key(0x7800)}},
     {"\0330", {key(0x8100)}},
     {"\033=", {key(0x8300)}},
-    {"\033\x7F", {key(0x0E00)}},
-    {"\033\r", {key(0x1C00)}},
+    // ESC and a key that is not printable: Esc typed just before it.
+    {"\033\x7F", {key(0x011B), key(0x0E08)}},
+    {"\033\x08", {key(0x011B), key(0x0E08)}},
+    {"\033\r", {key(0x011B), key(0x1C0D)}},
+    {"\033\t", {key(0x011B), key(0x0F09)}},
+    {"\033\x1A", {key(0x011B), action(input_event::suspend)}},
     {"\033\xC3\xA9", {}},  // Alt with a character the PC has no Alt key for
     // Two Escs, an Esc before a key, keys in one read.
     {"\033\033[A", {key(0x011B), key(0x4800)}},
