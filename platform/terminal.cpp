@@ -95,7 +95,8 @@ class terminal final : public backend {
   void start_curses();
   void choose_mouse();
   void build_reset_bytes();
-  void leave_curses();
+  void build_erase_bytes();
+  void leave_curses(bool erase = true);
   void take_terminal_back();
   void send_whole_screen();
   bool take_input(int timeout_ms);
@@ -103,6 +104,7 @@ class terminal final : public backend {
   bool decode(bool complete);
   void take(const input_event& e);
   void take_mouse(const input_event& e);
+  void drop_unseen(const input_event& e);
   void handle_signals();
   void suspend();
   void follow_size();
@@ -127,6 +129,7 @@ class terminal final : public backend {
   bool notice_shown_ = false;
   std::string mouse_on_;
   std::string reset_bytes_;
+  std::string erase_bytes_;  // blanks the screen's rows on a terminal without an alternate screen
   int colours_ = 0;  // colours the terminal has, when the video mode uses them
   std::unique_ptr<frame_writer> writer_;
   std::vector<cell_look> looks_;  // the frame being sent
@@ -157,11 +160,12 @@ void terminal::open() {
   escape_delay_ms_ = escape_delay_ms();
   key_strings_ = key_strings_of_terminal();
   start_writer();
+  build_erase_bytes();
   the_screen().resize(rows_);  // ready before anything touches its rows
   terminal_guard guard;
   guard.restore_at_exit = restore_terminal_at_exit;
   guard.fd = fd_;
-  guard.reset_bytes = reset_bytes_;
+  guard.reset_bytes = erase_bytes_ + reset_bytes_;
   guard.modes = start_modes_;
   guard_terminal(guard);
   watch_job_signals();
@@ -200,7 +204,7 @@ void terminal::refuse_without_cursor_addressing() {
 
 void terminal::check_size(int cols, int lines, bool curses_started) {
   if (cols >= screen_cols && lines >= smallest_lines) return;
-  if (curses_started) leave_curses();
+  if (curses_started) leave_curses(false);  // nothing drawn yet: the shell's screen stays
   std::fprintf(stderr, "kelpset: the terminal must be at least 80 columns by 25 rows (it is %dx%d)\n", cols, lines);
   std::fprintf(stderr, "Enlarge the window (or choose a smaller font) and start kelpset again.\n%s",
                std::getenv("TMUX") ? "Inside tmux the status line takes a row: the window needs one more.\n" : "");
@@ -253,9 +257,9 @@ void terminal::start_writer() {
 // terminal has them, the old encoding elsewhere (both are decoded).
 // GNU screen (4.9) holds every Esc back while an application has mouse
 // reporting on, until the next key comes: there the mouse stays off, so
-// that Esc answers at once.
+// that Esc answers at once. A tmux pane started from inside screen is tmux's.
 void terminal::choose_mouse() {
-  mouse_ = !terminal_string("kmous").empty() && !std::getenv("STY");
+  mouse_ = !terminal_string("kmous").empty() && innermost_multiplexer() != multiplexer::screen;
   if (!mouse_) return;
   mouse_on_ = "\033[?1002h\033[?1006h";
   mouse_to_send_ = true;
@@ -268,6 +272,23 @@ void terminal::build_reset_bytes() {
   reset_bytes_ += terminal_string("sgr0");
   reset_bytes_ += terminal_string("cnorm");
   reset_bytes_ += terminal_string("rmcup");
+}
+
+// A terminal without an alternate screen (the Linux console, vt100) keeps
+// whatever the program left on it: a menu, a password being typed. Its rows
+// are erased one by one before it is given back; a clear of the whole
+// screen would push them into the scrollback of tmux and others instead.
+void terminal::build_erase_bytes() {
+  erase_bytes_.clear();
+  if (!terminal_string("smcup").empty()) return;
+  const std::string el = terminal_string("el");
+  erase_bytes_ = terminal_string("sgr0");
+  if (el.empty()) {
+    erase_bytes_ += terminal_string("clear");
+    return;
+  }
+  for (int row = 0; row < rows_; ++row) erase_bytes_ += terminal_string("cup", row, 0) + el;
+  erase_bytes_ += terminal_string("cup", 0, 0);
 }
 
 void terminal::write_tty(const std::string& bytes) const {
@@ -287,8 +308,10 @@ void terminal::write_tty(const std::string& bytes) const {
 
 // The terminal as it was found: main screen, cursor shown, keypad and mouse
 // reporting off, the modes of the start. The same on exit, on a release and
-// before a stop.
-void terminal::leave_curses() {
+// before a stop; the screen's rows erased first where the terminal has no
+// alternate screen to leave.
+void terminal::leave_curses(bool erase) {
+  if (erase) write_tty(erase_bytes_);
   endwin();
   write_tty(reset_bytes_);
   tcsetattr(fd_, TCSADRAIN, &start_modes_);
@@ -361,6 +384,8 @@ bool terminal::decode(bool complete) {
 }
 
 void terminal::take(const input_event& e) {
+  if (too_small() && (e.what == input_event::key || e.what == input_event::mouse || e.what == input_event::motion))
+    return drop_unseen(e);
   switch (e.what) {
     case input_event::key: return deliver_key(e.code);
     case input_event::mouse:
@@ -368,6 +393,17 @@ void terminal::take(const input_event& e) {
     case input_event::suspend: return suspend();
     case input_event::repaint: return send_whole_screen();
   }
+}
+
+// While the size notice covers the screen, no key or click may act on
+// dialogues nobody sees: a key rings the bell and goes. A button let go
+// meanwhile is up when the screen comes back, but counts as no click.
+void terminal::drop_unseen(const input_event& e) {
+  if (e.what == input_event::key) return bell();
+  if (e.what != input_event::mouse || e.down || !mouse_) return;
+  mouse_model& m = the_mouse();
+  if (e.button >= 0) m.buttons &= ~(1 << e.button);
+  else m.buttons = 0;
 }
 
 void terminal::take_mouse(const input_event& e) {

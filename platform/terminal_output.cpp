@@ -104,6 +104,12 @@ std::string merge_sgr(const std::string& s) {
 
 std::string terminal_string(const char* name) { return without_padding(tigetstr(name)); }
 
+std::string terminal_string(const char* name, int a, int b) {
+  const char* cap = tigetstr(name);
+  if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return {};
+  return without_padding(tiparm(cap, a, b));
+}
+
 bool read_terminal_caps_of(const char* name, int lines, int cols, int colours_in_use, terminal_caps& caps) {
   term* before = set_curterm(nullptr);
   set_curterm(before);

@@ -26,6 +26,9 @@ struct terminal_caps {
 // A fixed capability string of the terminal set up, without padding; empty
 // when the terminal lacks it.
 std::string terminal_string(const char* name);
+// A parameterised capability of that terminal expanded with two numbers,
+// without padding; empty when the terminal lacks it.
+std::string terminal_string(const char* name, int a, int b);
 
 // The capabilities of the terminal curses (or setupterm) has set up.
 // colours_in_use is 0 for the black and white and monochrome modes.

@@ -158,6 +158,24 @@ void leave_without_saving(tmux_session& t) {
 
 std::string kelpset_command(const std::string& cfg) { return quoted(KELPSET_BINARY) + " " + quoted(cfg); }
 
+// A shell for the pane, so that Ctrl-Z has a shell with job control to go back to.
+const std::string shell = "PS1='$ ' exec bash --norc --noprofile -i";
+
+void run_in_shell(tmux_session& t, const std::string& command) {
+  ASSERT_TRUE(t.wait_until([&] { return t.text().find("$") != std::string::npos; })) << t.text();
+  t.keys({"-l", command});
+  t.keys({"Enter"});
+}
+
+void wait_stopped(tmux_session& t) {
+  ASSERT_TRUE(t.wait_until([&] { return t.text().find("Stopped") != std::string::npos; })) << t.text();
+}
+
+void resume(tmux_session& t) {
+  t.keys({"-l", "fg"});
+  t.keys({"Enter"});
+}
+
 struct terminal_case {
   const char* name;
   const char* term;  // nullptr: inside GNU screen, which chooses it
@@ -215,20 +233,17 @@ INSTANTIATE_TEST_SUITE_P(Terminals, MultiplexerWalk,
 // Ctrl-Z gives the terminal back as on exit; fg brings the whole screen back.
 TEST_F(Multiplexer, CtrlZSuspendsAndFgRepaints) {
   const std::vector<screen_shot> model = model_walk(cfg, 25, 2);
-  tmux_session t(dir.path(), 80, 25, "PS1='$ ' exec bash --norc --noprofile -i");
-  ASSERT_TRUE(t.wait_until([&] { return t.text().find("$") != std::string::npos; })) << t.text();
-  t.keys({"-l", kelpset_command(cfg)});
-  t.keys({"Enter"});
+  tmux_session t(dir.path(), 80, 25, shell);
+  run_in_shell(t, kelpset_command(cfg));
   std::string difference;
   ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
 
   t.keys({"C-z"});
-  ASSERT_TRUE(t.wait_until([&] { return t.text().find("Stopped") != std::string::npos; })) << t.text();
+  wait_stopped(t);
   // Main screen, cursor shown, no mouse reporting, normal cursor keys.
   EXPECT_EQ(t.format("#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_cursor_flag}"), "0 1 0 0");
 
-  t.keys({"-l", "fg"});
-  t.keys({"Enter"});
+  resume(t);
   ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
   t.keys({"Down"});
   ASSERT_TRUE(wait_for_shot(t, model[1], 25, difference)) << difference;
@@ -261,6 +276,63 @@ TEST_F(Multiplexer, TallTerminalsRunAndAShrunkWindowShowsANotice) {
   ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
   t.keys({"Down"});
   EXPECT_TRUE(wait_for_shot(t, model[1], 25, difference)) << difference;
+}
+
+// Keys typed while the notice covers the screen act on nothing (Esc, Down,
+// Enter would leave without saving); Ctrl-Z still suspends, and the screen
+// comes back as it was.
+TEST_F(Multiplexer, KeysTypedWhileTheNoticeShowsAreDropped) {
+  const std::vector<screen_shot> model = model_walk(cfg, 25, 2);
+  tmux_session t(dir.path(), 80, 25, shell);
+  run_in_shell(t, kelpset_command(cfg));
+  std::string difference;
+  ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
+  t.resize(80, 20);
+  ASSERT_TRUE(t.wait_until([&] { return t.text().find("Enlarge the window") != std::string::npos; })) << t.text();
+  t.keys({"Escape", "Down", "Enter"});
+  // Read after those keys, so they have been dropped when the stop shows.
+  t.keys({"C-z"});
+  wait_stopped(t);
+  t.resize(80, 25);
+  resume(t);
+  ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
+  t.keys({"Down"});
+  ASSERT_TRUE(wait_for_shot(t, model[1], 25, difference)) << difference;
+  leave_without_saving(t);
+  EXPECT_EQ(read_file(cfg), thirty_nodes());
+}
+
+// The Linux console has no alternate screen: a stop inside a password box,
+// and the end, leave nothing of the program on the screen or in the
+// scrollback.
+TEST_F(Multiplexer, NoPasswordStaysBehindOnATerminalWithoutAnAlternateScreen) {
+  write_file(cfg, thirty_nodes() + "AREAFIX 2:250/1 NETPASS\n");
+  tmux_session t(dir.path(), 80, 25, shell);
+  run_in_shell(t, "TERM=linux " + kelpset_command(cfg));
+  const auto shows = [&](const char* what) {
+    return t.wait_until([&] { return t.text().find(what) != std::string::npos; });
+  };
+  ASSERT_TRUE(shows("Nodes...")) << t.text();
+  t.keys({"Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(shows("2:250/1")) << t.text();
+  t.keys({"Enter"});
+  ASSERT_TRUE(shows("Areafix Password")) << t.text();
+  t.keys({"Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(shows("NETPASS")) << t.text();  // its own box shows the text
+
+  t.keys({"C-z"});
+  wait_stopped(t);
+  EXPECT_EQ(t.text_with_history().find("NETPASS"), std::string::npos) << t.text_with_history();
+  EXPECT_EQ(t.text_with_history().find("Node Options"), std::string::npos) << t.text_with_history();
+
+  resume(t);
+  ASSERT_TRUE(shows("NETPASS")) << t.text();
+  t.keys({"Escape", "Escape", "Escape"});
+  ASSERT_TRUE(t.wait_until([&] { return t.text().find("Node Options") == std::string::npos; })) << t.text();
+  leave_without_saving(t);
+  ASSERT_TRUE(t.wait_until([&] { return t.text().find("Save Config File") == std::string::npos; })) << t.text();
+  EXPECT_EQ(t.text_with_history().find("NETPASS"), std::string::npos) << t.text_with_history();
+  EXPECT_EQ(t.text_with_history().find("Nodes..."), std::string::npos) << t.text_with_history();
 }
 
 // Refused at start, with how to fix it, status 1.

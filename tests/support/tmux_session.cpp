@@ -74,7 +74,7 @@ tmux_session::tmux_session(const std::string& dir, int cols, int rows, const std
              "set -g remain-on-exit on\n"
              "set -g default-terminal tmux-256color\n"
              "set -g escape-time 10\n"
-             "set -g history-limit 0\n");
+             "set -g history-limit 1000\n");
   run({"tmux", "-u", "-S", socket_, "-f", config, "new-session", "-d", "-x", std::to_string(cols), "-y",
        std::to_string(rows), command});
 }
@@ -112,6 +112,10 @@ std::string tmux_session::text() {
   std::string out;
   for (const std::string& line : lines()) out += line + "\n";
   return out;
+}
+
+std::string tmux_session::text_with_history() {
+  return tmux({"capture-pane", "-p", "-t", "0", "-S", "-"});
 }
 
 std::string tmux_session::format(const std::string& fmt) {

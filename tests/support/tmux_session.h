@@ -38,6 +38,8 @@ class tmux_session {
   // The pane's rows as text (UTF-8), trailing blanks removed.
   std::vector<std::string> lines();
   std::string text();  // lines joined with "\n"
+  // The pane's scrollback (what scrolled off its top) and then its rows.
+  std::string text_with_history();
   // A tmux format of the pane: "#{cursor_x}", "#{alternate_on}", ...
   std::string format(const std::string& fmt);
   // A command followed by a line with its exit status, for exit_status().
