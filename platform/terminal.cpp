@@ -34,9 +34,11 @@ namespace plat {
 
 namespace {
 
-// A PC has at most 50 rows; a taller terminal shows the screen in its top rows.
+// A PC has 25 to 50 rows; a taller terminal shows the screen in its top rows.
+// The 24 rows of most terminal windows' default size are enough: every
+// dialogue sizes itself by the screen's height.
 constexpr int tallest_screen = 50;
-constexpr int smallest_lines = 25;
+constexpr int smallest_lines = 24;
 
 using steady = std::chrono::steady_clock;
 
@@ -205,7 +207,8 @@ void terminal::refuse_without_cursor_addressing() {
 void terminal::check_size(int cols, int lines, bool curses_started) {
   if (cols >= screen_cols && lines >= smallest_lines) return;
   if (curses_started) leave_curses(false);  // nothing drawn yet: the shell's screen stays
-  std::fprintf(stderr, "kelpset: the terminal must be at least 80 columns by 25 rows (it is %dx%d)\n", cols, lines);
+  std::fprintf(stderr, "kelpset: the terminal must be at least %dx%d (80 columns by %d rows; it is %dx%d)\n",
+               screen_cols, smallest_lines, smallest_lines, cols, lines);
   std::fprintf(stderr, "Enlarge the window (or choose a smaller font) and start kelpset again.\n%s",
                std::getenv("TMUX") ? "Inside tmux the status line takes a row: the window needs one more.\n" : "");
   std::exit(1);

@@ -126,6 +126,27 @@ TEST(HelpWindowTall, FiftyRowScreenKeepsRowsBelow25Untouched) {
   help_text = nullptr;
 }
 
+// A 24-row terminal: the window (rows 3 to 23) fits above the legend, and
+// closing it puts back every row there is.
+TEST(HelpWindowShort, TwentyFourRowScreenGetsEveryRowBack) {
+  plat::headless h(24);
+  reset_library_state();
+  vuko_init();
+  vuko_title("T");
+  vuko_legend(0);
+  const auto before = snapshot(h, 24);
+  help_text = "\2 Nodes... \2";
+  h.then([&] {
+    EXPECT_EQ(h.text(35, 3, 11), "Online Help");
+    EXPECT_EQ(h.text(29, 23, 23), "Hit any key to continue");
+    EXPECT_EQ(h.text(4, 24, 7), "F1 Help");
+  });
+  h.key(k::esc);
+  vuko_help();
+  EXPECT_EQ(snapshot(h, 24), before);
+  help_text = nullptr;
+}
+
 TEST_F(HelpWindow, AllocationFailureWritesTheMessageAtTheCursor) {
   cursor_shape = CURSOR_NORMAL;
   plat::goto_xy(10, 20);

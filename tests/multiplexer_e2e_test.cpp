@@ -101,6 +101,7 @@ struct step {
   const char* what;
   std::vector<std::string> tmux_keys;
   std::vector<std::uint16_t> codes;
+  const char* bottom_text = nullptr;  // on the lowest row of the window the step opens
 };
 
 // The main menu, an input box, a scrolling list and a sub-menu; Alt keys
@@ -119,13 +120,38 @@ const std::vector<step> walk = {
     {"back in the main menu", {"Escape"}, {esc}},
 };
 
+// Every menu, a help window, input boxes, a list scrolled to its end and the
+// save question: on a 24-row screen each must stay whole.
+const std::vector<step> every_window = {
+    {"the main menu", {}, {}, "│Additional Echo Lists..."},
+    {"its help", {"F1"}, {plat::key::f1}, "Hit any key to continue"},
+    {"the help closed, the node list",
+     {"Escape", "Down", "Down", "Down", "Down", "Enter"}, {esc, down, down, down, down, enter}, "▼│2:250/16"},
+    {"its last page", {"End"}, {end}, "│2:250/30"},
+    {"the last node's menu", {"Up", "Enter"}, {up, enter}, "│Send Notify List"},
+    {"its archive type picker", {"Down", "Enter"}, {down, enter}, "│None"},
+    {"its help", {"F1"}, {plat::key::f1}, "Hit any key to continue"},
+    {"back in the main menu, the bar on Paths",
+     {"Escape", "Escape", "Escape", "Escape", "Down"}, {esc, esc, esc, esc, down}, "│Additional Echo Lists..."},
+    {"the paths", {"Enter"}, {enter}, "│Log File"},
+    {"the inbound directory's box", {"Enter"}, {enter}, "Inbound:"},
+    {"the log options", {"Escape", "Escape", "Down", "Enter"}, {esc, esc, down, enter}, "▼│"},
+    {"their last item", {"End"}, {end}, "│Over-All Totals"},
+    {"the toggle options", {"Escape", "Down", "Enter"}, {esc, down, enter}, "│Allow Nodes to Add Areas"},
+    {"the archive programs", {"Escape", "Down", "Enter"}, {esc, down, enter}, "│ZIP"},
+    {"the box for a new one", {"IC"}, {plat::key::ins}, "Packer Name:"},
+    {"the echo lists", {"Escape", "Escape", "Down", "Enter"}, {esc, esc, down, enter}, "LOCAL.NA"},
+    {"the save question", {"Escape", "Escape"}, {esc, esc}, "│No"},
+};
+
 // The editor itself, on the headless screen, through the same keys: the
 // screen model after each step. The walk ends when its keys run out.
-std::vector<screen_shot> model_walk(const std::string& cfg, int rows, std::size_t steps, bool mouse = true) {
+std::vector<screen_shot> model_walk(const std::string& cfg, int rows, std::size_t steps, bool mouse = true,
+                                    const std::vector<step>& keys = walk) {
   plat::headless h(rows, plat::headless::video_colour80_default, mouse);
   std::vector<screen_shot> shots;
-  for (std::size_t i = 0; i < steps && i < walk.size(); ++i) {
-    for (std::uint16_t code : walk[i].codes) h.key(code);
+  for (std::size_t i = 0; i < steps && i < keys.size(); ++i) {
+    for (std::uint16_t code : keys[i].codes) h.key(code);
     h.then([&] { shots.push_back(model_shot(h, rows)); });
   }
   // As a fresh start finds the library and the editor.
@@ -278,6 +304,39 @@ TEST_F(Multiplexer, TallTerminalsRunAndAShrunkWindowShowsANotice) {
   EXPECT_TRUE(wait_for_shot(t, model[1], 25, difference)) << difference;
 }
 
+// A window that did not fit would be missing (the screen writes whole
+// rectangles only) or cover the legend: the text on its lowest rows shows,
+// with its bottom frame on or below its row, above the legend.
+bool window_whole(const screen_shot& s, const char* bottom_text) {
+  if (s.lines.size() < 2 || s.lines.back().find("ESC Exit") == std::string::npos) return false;
+  for (std::size_t row = 0; row + 1 < s.lines.size(); ++row) {
+    if (s.lines[row].find(bottom_text) == std::string::npos) continue;
+    for (std::size_t below = row; below + 1 < s.lines.size(); ++below)
+      if (s.lines[below].find("╚") != std::string::npos || s.lines[below].find("└") != std::string::npos)
+        return true;
+  }
+  return false;
+}
+
+// The default window of most terminals: a 24-row screen, every window whole.
+TEST_F(Multiplexer, EveryWindowFitsEightyByTwentyFour) {
+  const std::string text = thirty_nodes() + "PACKER ZIP 0 504B0304\nEND\nECHOLIST C:\\LISTS\\LOCAL.NA\n";
+  write_file(cfg, text);
+  const std::vector<screen_shot> model = model_walk(cfg, 24, every_window.size(), true, every_window);
+  ASSERT_EQ(model.size(), every_window.size());
+  tmux_session t(dir.path(), 80, 24, tmux_session::with_status(kelpset_command(cfg)));
+  for (std::size_t i = 0; i < every_window.size(); ++i) {
+    SCOPED_TRACE(every_window[i].what);
+    EXPECT_TRUE(window_whole(model[i], every_window[i].bottom_text)) << describe(model[i]);
+    if (!every_window[i].tmux_keys.empty()) t.keys(every_window[i].tmux_keys);
+    std::string difference;
+    ASSERT_TRUE(wait_for_shot(t, model[i], 24, difference)) << difference;
+  }
+  t.keys({"Down", "Enter"});  // No
+  EXPECT_EQ(t.exit_status(), 0) << t.text();
+  EXPECT_EQ(read_file(cfg), text);
+}
+
 // Keys typed while the notice covers the screen act on nothing (Esc, Down,
 // Enter would leave without saving); Ctrl-Z still suspends, and the screen
 // comes back as it was.
@@ -344,7 +403,7 @@ TEST_F(Multiplexer, TerminalsThatCannotDoTheJobAreRefused) {
     const char* message;
   };
   const refusal cases[] = {
-      {"24 rows", 24, "", "Enlarge the window"},
+      {"23 rows", 23, "", "at least 80x24"},
       {"TERM=dumb", 25, "TERM=dumb ", "cannot move the cursor"},
   };
   for (const refusal& r : cases) {

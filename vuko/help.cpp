@@ -1,5 +1,6 @@
 // The help window: the help text of the current dialogue in a framed window
 // with inverse and bright highlighting, until any key or mouse button.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -14,9 +15,11 @@ constexpr int win_left = 3, win_top = 3, win_right = 78, win_bottom = 23;
 constexpr int win_cols = win_right - win_left + 1;  // 76
 constexpr int win_rows = win_bottom - win_top + 1;  // 21
 constexpr std::size_t window_bytes = win_cols * win_rows * 2;  // 3192
-// The screen save covers rows 1 to 25 only, whatever the screen's height.
-constexpr int saved_rows = 25;
-constexpr std::size_t save_bytes = plat::screen_cols * saved_rows * 2;  // 4000
+// The screen save covers rows 1 to 25 only, whatever the screen's height
+// (rows 1 to 24 on a 24-row terminal).
+constexpr int most_saved_rows = 25;
+constexpr std::size_t save_bytes = plat::screen_cols * most_saved_rows * 2;  // 4000
+int saved_rows() { return std::min(plat::screen_rows(), most_saved_rows); }
 
 // Text runs from row 2, cell 2; the last cell it may use is the one left of
 // the right frame on row 19, so the bottom frame is never written over.
@@ -84,7 +87,7 @@ void wait_for_any_key() {
 
 void show_help_window(std::uint8_t* saved, std::uint8_t* window) {
   vuko_mouse_hide();
-  plat::get_text(1, 1, plat::screen_cols, saved_rows, saved);
+  plat::get_text(1, 1, plat::screen_cols, saved_rows(), saved);
   draw_help_frame(cell_view{window, win_cols, win_rows});
 
   char text[HELP_TEXT_BYTES];
@@ -95,7 +98,7 @@ void show_help_window(std::uint8_t* saved, std::uint8_t* window) {
   vuko_mouse_show();
   wait_for_any_key();
   vuko_mouse_hide();
-  plat::put_text(1, 1, plat::screen_cols, saved_rows, saved);
+  plat::put_text(1, 1, plat::screen_cols, saved_rows(), saved);
   vuko_mouse_show();
 }
 
