@@ -1,6 +1,7 @@
 // Terminal input to BIOS codes: the key sequences of the xterm, VT220, rxvt
 // and Linux console families (with the xterm modifier parameter), xterm
-// mouse reports in both encodings, Alt keys, UTF-8 characters.
+// mouse reports in both encodings, Alt keys, and characters in UTF-8 or in a
+// character set of one byte each.
 #include "platform/key_decoder.h"
 
 #include "platform/cp437.h"
@@ -62,6 +63,7 @@ struct parser {
   std::string_view in;
   bool complete;
   const std::vector<key_string>& extra;
+  const byte_charset* single_bytes;
   decoded_input out;
   std::size_t i = 0;
 
@@ -231,6 +233,13 @@ struct parser {
     return step::done;
   }
 
+  // A character of a one-byte character set.
+  void single_byte_character(bool emit_it) {
+    const int code = (*single_bytes)[static_cast<unsigned char>(in[i]) - 0x80];
+    ++i;
+    if (emit_it && code > 0) emit(key::of_char(static_cast<unsigned char>(code)));
+  }
+
   // ESC and what follows it in the same read.
   step escape() {
     if (!has(2)) return step::need_more;
@@ -246,7 +255,11 @@ struct parser {
       i += 2;
       return step::done;
     }
-    if (next >= 0x80) {  // Alt with a character a PC keyboard has no Alt code for
+    if (next >= 0x80 && single_bytes) {  // Alt with a character a PC keyboard has no Alt code for
+      i += 2;
+      return step::done;
+    }
+    if (next >= 0x80) {
       ++i;
       const step s = utf8_character(false);
       if (s == step::need_more) --i;
@@ -283,6 +296,7 @@ struct parser {
       const auto c = static_cast<unsigned char>(in[i]);
       step s = step::done;
       if (c == static_cast<unsigned char>(esc)) s = escape();
+      else if (c >= 0x80 && single_bytes) single_byte_character(true);
       else if (c >= 0x80) s = utf8_character(true);
       else control_or_ascii(c);
       if (s == step::need_more) {
@@ -299,8 +313,9 @@ struct parser {
 
 }  // namespace
 
-decoded_input decode_input(std::string_view bytes, bool complete, const std::vector<key_string>& extra) {
-  parser p{bytes, complete, extra, {}};
+decoded_input decode_input(std::string_view bytes, bool complete, const std::vector<key_string>& extra,
+                           const byte_charset* single_bytes) {
+  parser p{bytes, complete, extra, single_bytes, {}};
   p.run();
   return std::move(p.out);
 }

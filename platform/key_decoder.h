@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/charset.h"
+
 namespace plat {
 
 struct input_event {
@@ -45,6 +47,9 @@ struct decoded_input {
 // follows it. ESC and a printable character other than '[' and 'O' together
 // are one Alt key: character 0 and the PC's Alt scan code; ESC and a control
 // character (Enter, Tab, Backspace) are Esc and then that key.
-decoded_input decode_input(std::string_view bytes, bool complete, const std::vector<key_string>& extra = {});
+// Characters above ASCII are UTF-8, or with `single_bytes` one byte each in
+// that character set.
+decoded_input decode_input(std::string_view bytes, bool complete, const std::vector<key_string>& extra = {},
+                           const byte_charset* single_bytes = nullptr);
 
 }  // namespace plat

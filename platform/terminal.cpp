@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/charset.h"
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -95,6 +95,7 @@ class terminal final : public backend {
   void check_size(int cols, int lines, bool curses_started);
   void choose_video_mode();
   void start_curses();
+  void choose_charset(bool utf8_locale);
   void choose_mouse();
   void build_reset_bytes();
   void build_erase_bytes();
@@ -137,6 +138,9 @@ class terminal final : public backend {
   std::vector<cell_look> looks_;  // the frame being sent
   std::string out_;               // its bytes
   std::vector<key_string> key_strings_;
+  glyph_set glyphs_;             // how the screen's characters go out
+  byte_charset input_bytes_{};   // typed characters, when not UTF-8
+  bool single_byte_input_ = false;
   std::string pending_;           // the start of a sequence still arriving
   steady::time_point pending_since_;
   int escape_delay_ms_ = 25;
@@ -207,8 +211,8 @@ void terminal::refuse_without_cursor_addressing() {
 void terminal::check_size(int cols, int lines, bool curses_started) {
   if (cols >= screen_cols && lines >= smallest_lines) return;
   if (curses_started) leave_curses(false);  // nothing drawn yet: the shell's screen stays
-  std::fprintf(stderr, "kelpset: the terminal must be at least %dx%d (80 columns by %d rows; it is %dx%d)\n",
-               screen_cols, smallest_lines, smallest_lines, cols, lines);
+  std::fprintf(stderr, "kelpset: the terminal must be at least %dx%d (it is %dx%d)\n", screen_cols, smallest_lines,
+               cols, lines);
   std::fprintf(stderr, "Enlarge the window (or choose a smaller font) and start kelpset again.\n%s",
                std::getenv("TMUX") ? "Inside tmux the status line takes a row: the window needs one more.\n" : "");
   std::exit(1);
@@ -222,9 +226,9 @@ void terminal::choose_video_mode() {
 }
 
 void terminal::start_curses() {
-  // Glyphs go out as UTF-8; a locale without it would turn them into '?'.
+  // The locale tells the terminal's character set; curses itself draws nothing.
   std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  const bool utf8_locale = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   screen_ = newterm(nullptr, tty_, tty_);
   if (!screen_) {
     const char* term = std::getenv("TERM");
@@ -242,8 +246,27 @@ void terminal::start_curses() {
     colours_ = has_colors() ? tigetnum("colors") : 0;
     if (colours_ < 8) mode_ = video_mono;
   }
+  choose_charset(utf8_locale);
   choose_mouse();
   build_reset_bytes();
+}
+
+// UTF-8 in a UTF-8 locale; otherwise the terminal's line-drawing set beside
+// ASCII, or ASCII alone; KELPSET_CHARSET may choose (cp437 for a BBS
+// terminal program). Typed characters come in the same set: code page 437
+// bytes, UTF-8, or the locale's own characters.
+void terminal::choose_charset(bool utf8_locale) {
+  const bool has_acs = !terminal_string("acsc").empty() && !terminal_string("smacs").empty() &&
+                       !terminal_string("rmacs").empty();
+  const charset cs = plat::choose_charset(std::getenv("KELPSET_CHARSET"), utf8_locale, has_acs);
+  glyphs_ = glyph_set(cs, terminal_string("acsc"));
+  if (cs == charset::cp437) {
+    input_bytes_ = cp437_input();
+    single_byte_input_ = true;
+  } else if (cs != charset::utf8 && !utf8_locale) {
+    input_bytes_ = locale_input();
+    single_byte_input_ = true;
+  }
 }
 
 // A line feed may come out as CR LF, which the writer must know to use it.
@@ -252,7 +275,7 @@ void terminal::start_writer() {
   tcgetattr(fd_, &modes);
   const bool newline_returns = (modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR);
   const int colours = mode_ == video_colour80 ? colours_ : 0;
-  writer_ = std::make_unique<frame_writer>(read_terminal_caps(LINES, COLS, colours, newline_returns));
+  writer_ = std::make_unique<frame_writer>(read_terminal_caps(LINES, COLS, colours, newline_returns), glyphs_);
 }
 
 // Button-event tracking (1002): presses, releases and moves while a button
@@ -272,6 +295,7 @@ void terminal::build_reset_bytes() {
   reset_bytes_.clear();
   if (mouse_) reset_bytes_ += "\033[?1000l\033[?1002l\033[?1003l\033[?1006l";
   reset_bytes_ += terminal_string("rmkx");
+  if (glyphs_.set() == charset::acs) reset_bytes_ += terminal_string("rmacs");
   reset_bytes_ += terminal_string("sgr0");
   reset_bytes_ += terminal_string("cnorm");
   reset_bytes_ += terminal_string("rmcup");
@@ -380,7 +404,7 @@ int terminal::escape_delay_left_ms() const {
 }
 
 bool terminal::decode(bool complete) {
-  const decoded_input d = decode_input(pending_, complete, key_strings_);
+  const decoded_input d = decode_input(pending_, complete, key_strings_, single_byte_input_ ? &input_bytes_ : nullptr);
   pending_.erase(0, d.used);
   for (const input_event& e : d.events) take(e);
   return !d.events.empty();
@@ -535,7 +559,7 @@ std::string terminal::screen_text() const {
       --last;
     }
     if (last == 0) continue;
-    for (int col = 1; col <= last; ++col) append_utf8(out, s.cell(col, row)[0]);
+    for (int col = 1; col <= last; ++col) glyphs_.append_plain(out, s.cell(col, row)[0]);
     out += '\n';
   }
   return out;

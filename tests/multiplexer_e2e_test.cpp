@@ -394,6 +394,67 @@ TEST_F(Multiplexer, NoPasswordStaysBehindOnATerminalWithoutAnAlternateScreen) {
   EXPECT_EQ(t.text_with_history().find("Nodes..."), std::string::npos) << t.text_with_history();
 }
 
+// The pane as a terminal shows it: tmux's SO ... SI around characters of
+// the line-drawing set turned into the glyphs their letters stand for, the
+// other escape sequences left out.
+std::string as_shown(const std::string& escaped) {
+  static const std::pair<char, const char*> line_drawing[] = {
+      {'l', "┌"}, {'k', "┐"}, {'m', "└"}, {'j', "┘"}, {'q', "─"}, {'x', "│"},
+      {'t', "├"}, {'u', "┤"}, {'a', "▒"}, {'0', "█"}, {'-', "↑"}, {'.', "↓"}};
+  std::string out;
+  bool shifted = false;
+  for (std::size_t i = 0; i < escaped.size(); ++i) {
+    const char c = escaped[i];
+    if (c == '\016' || c == '\017') {
+      shifted = c == '\016';
+    } else if (c == '\033' && i + 1 < escaped.size() && escaped[i + 1] == '[') {
+      for (i += 2; i < escaped.size() && (escaped[i] < 0x40 || escaped[i] > 0x7E); ++i) {
+      }
+    } else if (c == '\033') {
+      i += 2;  // ESC ( B and the like
+    } else {
+      const char* glyph = nullptr;
+      for (const auto& [letter, shown] : line_drawing)
+        if (shifted && letter == c) glyph = shown;
+      if (glyph) out += glyph; else out += c;
+    }
+  }
+  return out;
+}
+
+// Under the C locale the terminal is not taken to speak UTF-8: the frames go
+// out in its line-drawing set, and not one byte above 127 is sent.
+TEST_F(Multiplexer, TerminalsThatAreNotUtf8GetTheirLineDrawingSet) {
+  struct terminal {
+    const char* term;
+    const char* top_left;  // with the mouse boxes where the terminal reports the mouse
+  };
+  for (const terminal& term : {terminal{"tmux-256color", "┌[█][?]───"}, terminal{"vt100", "┌──────"}}) {
+    SCOPED_TRACE(term.term);
+    tmux_session t(dir.path(), 80, 25, shell);
+    ASSERT_TRUE(t.wait_until([&] { return t.text().find("$") != std::string::npos; })) << t.text();
+    const std::string wire = dir / (std::string("wire-") + term.term);
+    t.record_output(wire);
+    run_in_shell(t, "LC_ALL=C TERM=" + std::string(term.term) + " " + kelpset_command(cfg));
+    ASSERT_TRUE(t.wait_until([&] { return t.text().find("Additional Echo Lists...") != std::string::npos; }))
+        << t.text();
+    t.keys({"Down"});
+    std::string shown;
+    EXPECT_TRUE(t.wait_until([&] {
+      shown = as_shown(t.text_with_attributes());
+      return shown.find(term.top_left) != std::string::npos && shown.find("│ │Additional Echo Lists...") != std::string::npos &&
+             shown.find("└──────") != std::string::npos;
+    })) << shown;
+    EXPECT_NE(shown.find("▒▒▒▒▒▒"), std::string::npos) << shown;  // the backdrop
+    leave_without_saving(t);
+    ASSERT_TRUE(t.wait_until([&] { return read_file(wire).find("Save Config File") != std::string::npos; }));
+    const std::string bytes = read_file(wire);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      ASSERT_LT(static_cast<unsigned char>(bytes[i]), 0x80) << "byte " << i << " of " << bytes.size();
+  }
+  EXPECT_EQ(read_file(cfg), thirty_nodes());
+}
+
 // Refused at start, with how to fix it, status 1.
 TEST_F(Multiplexer, TerminalsThatCannotDoTheJobAreRefused) {
   struct refusal {
