@@ -102,10 +102,16 @@ struct parser {
   }
 
   void mouse_event(int code, int col, int row, bool down_report, bool sgr) {
-    if (code & 64) return;  // the wheel
     input_event e;
     e.col = col;
     e.row = row;
+    if (code & 64) {  // the wheel: 64 up, 65 down, one report a notch; 66 and 67 sideways
+      if ((code & 3) > 1 || !down_report) return;
+      e.what = input_event::wheel;
+      e.down = (code & 1) != 0;
+      out.events.push_back(e);
+      return;
+    }
     if (code & 32) {
       e.what = input_event::motion;
       out.events.push_back(e);

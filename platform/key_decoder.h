@@ -18,6 +18,7 @@ struct input_event {
     key,      // code: the BIOS code
     mouse,    // button 0 left, 1 right, -1 a release of whichever is down; col, row from 1
     motion,   // the pointer moved to col, row (a button held)
+    wheel,    // the wheel turned one notch: down (towards the user) or up
     suspend,  // Ctrl-Z
     repaint,  // Ctrl-L
   };

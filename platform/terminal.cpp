@@ -411,12 +411,14 @@ bool terminal::decode(bool complete) {
 }
 
 void terminal::take(const input_event& e) {
-  if (too_small() && (e.what == input_event::key || e.what == input_event::mouse || e.what == input_event::motion))
-    return drop_unseen(e);
+  if (too_small() && e.what != input_event::suspend && e.what != input_event::repaint) return drop_unseen(e);
   switch (e.what) {
     case input_event::key: return deliver_key(e.code);
     case input_event::mouse:
     case input_event::motion: return take_mouse(e);
+    case input_event::wheel:
+      if (mouse_) deliver_mouse_wheel(e.down ? 1 : -1);
+      return;
     case input_event::suspend: return suspend();
     case input_event::repaint: return send_whole_screen();
   }

@@ -434,12 +434,14 @@ void frame_writer::write_run(int row, int col, int n, std::string& out) {
   }
 }
 
+// A hidden cursor goes to its place too: a screen reader or braille display
+// follows the terminal's cursor, and the dialogues leave it on what has the
+// focus (the bar of a list menu).
 void frame_writer::place_cursor(int shape, int cx, int cy, int rows_shown, std::string& out) {
-  if (shape == cursor_none) return;
   const int row = std::clamp(cy, 1, std::max(rows_shown, 1));
   const int col = std::clamp(cx, 1, std::min(80, caps_.cols));
   move_to(row, col, out);
-  if (shape != shape_) {
+  if (shape != cursor_none && shape != shape_) {
     out += (shape == cursor_block && !caps_.cvvis.empty()) ? caps_.cvvis : caps_.cnorm;
     shape_ = shape;
   }

@@ -422,6 +422,41 @@ std::string as_shown(const std::string& escaped) {
   return out;
 }
 
+// What the terminal sends for a notch of the wheel (SGR mouse reports), as
+// tmux send-keys -H wants it: one hexadecimal byte a key.
+std::vector<std::string> wheel_notch(bool down) {
+  const std::string report = std::string("\033[<") + (down ? "65" : "64") + ";40;12M";
+  std::vector<std::string> keys = {"-H"};
+  for (unsigned char c : report) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02x", c);
+    keys.push_back(hex);
+  }
+  return keys;
+}
+
+// The hidden cursor waits on the bar's first text cell (where a screen
+// reader looks), and the wheel moves the bar an item a notch, not round.
+TEST_F(Multiplexer, TheHiddenCursorFollowsTheBarAndTheWheelMovesIt) {
+  tmux_session t(dir.path(), 80, 25, kelpset_command(cfg));
+  const auto cursor_at = [&](const char* where) {
+    return t.wait_until([&] { return t.format("#{cursor_flag} #{cursor_x} #{cursor_y}") == where; });
+  };
+  // The main menu's first item is on row 9 from column 18 (counted from 1).
+  ASSERT_TRUE(cursor_at("0 17 8")) << t.format("#{cursor_flag} #{cursor_x} #{cursor_y}") << "\n" << t.text();
+  t.keys({"Down"});
+  EXPECT_TRUE(cursor_at("0 17 9")) << t.format("#{cursor_x} #{cursor_y}");
+  t.keys(wheel_notch(true));
+  EXPECT_TRUE(cursor_at("0 17 10")) << t.format("#{cursor_x} #{cursor_y}");
+  for (int i = 0; i < 4; ++i) t.keys(wheel_notch(false));
+  EXPECT_TRUE(cursor_at("0 17 8")) << t.format("#{cursor_x} #{cursor_y}");  // the first item: no further
+  const std::string before = t.text();
+  t.keys({"Enter"});  // Mailer Type switches; the bar stays on it
+  EXPECT_TRUE(t.wait_until([&] { return t.text() != before; })) << t.text();
+  EXPECT_TRUE(cursor_at("0 17 8")) << t.format("#{cursor_x} #{cursor_y}");
+  leave_without_saving(t);
+}
+
 // Under the C locale the terminal is not taken to speak UTF-8: the frames go
 // out in its line-drawing set, and not one byte above 127 is sent.
 TEST_F(Multiplexer, TerminalsThatAreNotUtf8GetTheirLineDrawingSet) {
