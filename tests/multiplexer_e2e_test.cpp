@@ -422,6 +422,17 @@ std::string as_shown(const std::string& escaped) {
   return out;
 }
 
+// A tmux started from inside GNU screen inherits STY; its panes are tmux's,
+// where the mouse works.
+TEST_F(Multiplexer, InsideTmuxTheMouseIsUsedEvenWithAnInheritedSty) {
+  const std::vector<screen_shot> model = model_walk(cfg, 25, 1);  // with the mouse boxes
+  tmux_session t(dir.path(), 80, 25, "STY=4242.pts-9.outer " + kelpset_command(cfg));
+  std::string difference;
+  ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
+  EXPECT_EQ(t.format("#{mouse_button_flag}"), "1");
+  leave_without_saving(t);
+}
+
 // What the terminal sends for a notch of the wheel (SGR mouse reports), as
 // tmux send-keys -H wants it: one hexadecimal byte a key.
 std::vector<std::string> wheel_notch(bool down) {
