@@ -13,6 +13,11 @@ resident memory (VmHWM, KB) and the time to its whole first frame (ms).
 
   bench/list_bytes.py [--demo PATH] [--count 300] [-n RUNS] [--json FILE]
                       [--ttybench PATH] [--only kelpset,whiptail,dialog]
+                      [--charsets utf8,cp437,acs,ascii]
+
+With --charsets the demo runs once in each character set kelpset can speak
+(KELPSET_CHARSET), all in the same ttybench run as whiptail and dialog (which
+run in the UTF-8 locale).
 
 With whiptail and dialog in the run, a last column gives the project's goal
 for each row: no more than whiptail and at most half of dialog, and whether
@@ -27,6 +32,16 @@ Figures of one run (-n 5, xterm-256color, 80x25, median bytes per key):
   Home             116        209      409    204
   End              165        233      421    210
   peak KB         2912       4008     3424
+
+One run in every character set (-n 5 --charsets cp437,utf8,acs,ascii; the
+hidden cursor is left on the bar after every key):
+
+  phase        cp437    utf8     acs   ascii   whiptail   dialog   goal
+  startup       1498    5787    2915    1498       1876     5685   1876
+  page            55      55      55      55         70      121     60
+  scroll          80      80      80      80        197      359    179
+  Home           120     122     122     120        209      409    204
+  End            159     165     163     159        233      421    210
 
 The peak memory is the demo's with the C++ runtime linked in
 (KELPSET_STATIC_RUNTIME, the default); with the shared libstdc++ it was
@@ -71,11 +86,14 @@ def labels(count):
     return ["Menu entry %03d" % (i + 1) for i in range(count)]
 
 
-def commands(demo, count, only):
+def commands(demo, count, only, charsets):
     items = labels(count)
     cmds = []
     if "kelpset" in only:
-        cmds.append(("kelpset", [demo, str(count)]))
+        for charset in charsets:
+            # The first is the one the goal column measures.
+            name = "kelpset" if charset == charsets[0] else "kelpset-" + charset
+            cmds.append((name, ["env", "KELPSET_CHARSET=" + charset, demo, str(count)]))
     if "whiptail" in only and shutil.which("whiptail"):
         # whiptail wants tag/item pairs even with --noitem.
         args = ["whiptail", "--title", "Demo", "--noitem", "--menu", "", "24", "30", str(ROWS_SHOWN)]
@@ -97,6 +115,9 @@ def main():
     parser.add_argument("--ttybench", default=DEFAULT_TTYBENCH)
     parser.add_argument("--only", default="kelpset,whiptail,dialog")
     parser.add_argument("--term", default="xterm-256color")
+    parser.add_argument("--charsets", default="utf8",
+                        help="kelpset's character sets to run, comma separated (utf8,cp437,acs,ascii); "
+                             "the goal column measures the first")
     args = parser.parse_args()
 
     only = set(args.only.split(","))
@@ -104,8 +125,8 @@ def main():
     if "kelpset" in only and (not demo or not os.access(demo, os.X_OK)):
         sys.exit("list_bytes: build bench/list_demo first (cmake --build <dir> --target list_demo), or give --demo")
     with tempfile.TemporaryDirectory() as tmp:
-        cmds = commands(demo, args.count, only)
-        missing = only - {name for name, _ in cmds}
+        cmds = commands(demo, args.count, only, args.charsets.split(","))
+        missing = only - {name.split("-")[0] for name, _ in cmds}
         if missing:
             print("list_bytes: not installed, left out: %s" % ", ".join(sorted(missing)), file=sys.stderr)
         json_path = args.json or os.path.join(tmp, "list_bytes.json")

@@ -38,6 +38,7 @@ struct mouse_model {
     int count = 0;
     int col = 1, row = 1;
   } releases[2];
+  int wheel = 0;  // notches turned and not yet asked for: positive towards the user
 };
 
 class backend {
@@ -68,6 +69,7 @@ mouse_model& the_mouse();
 void deliver_key(std::uint16_t code);
 void deliver_mouse_move(int col, int row);
 void deliver_mouse_button(int button, bool down, int col, int row);
+void deliver_mouse_wheel(int notches);
 // Forget the screen, queued keys and mouse state (a back end being replaced).
 void reset_devices();
 

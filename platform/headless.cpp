@@ -38,6 +38,13 @@ headless& headless::press(int button, int col, int row) { return mouse_button(ev
 headless& headless::release(int button, int col, int row) { return mouse_button(event::button_up, button, col, row); }
 headless& headless::click(int button, int col, int row) { return press(button, col, row).release(button, col, row); }
 
+headless& headless::wheel(int notches) {
+  event e = make_event(event::wheel_turn);
+  e.button = notches;
+  add(std::move(e));
+  return *this;
+}
+
 headless& headless::mouse_button(event::kind what, int button, int col, int row) {
   event e = make_event(what);
   e.button = button;
@@ -98,6 +105,7 @@ void headless::pump(int timeout_ms) {
     case event::key_code: deliver_key(e.code); break;
     case event::button_down: deliver_mouse_button(e.button, true, e.col, e.row); break;
     case event::button_up: deliver_mouse_button(e.button, false, e.col, e.row); break;
+    case event::wheel_turn: deliver_mouse_wheel(e.button); break;
     case event::clock_jump:
     case event::tick_step:
     case event::break_key:

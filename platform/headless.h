@@ -51,6 +51,7 @@ class headless : public backend {
   headless& press(int button, int col, int row);
   headless& release(int button, int col, int row);
   headless& click(int button, int col, int row);  // press, then release
+  headless& wheel(int notches);                   // positive towards the user (down)
   headless& advance(std::time_t seconds);         // the wall clock jumps
   headless& ctrl_break();                         // SIGINT during the next idle wait
   headless& tick_jump(long delta);                // the tick count jumps during the next idle wait
@@ -92,7 +93,7 @@ class headless : public backend {
 
  private:
   struct event {
-    enum kind { key_code, button_down, button_up, nothing, clock_jump, tick_step, break_key, idle_key, action } what =
+    enum kind { key_code, button_down, button_up, wheel_turn, nothing, clock_jump, tick_step, break_key, idle_key, action } what =
         nothing;
     std::uint16_t code = 0;
     int button = 0, col = 1, row = 1;

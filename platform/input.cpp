@@ -139,6 +139,15 @@ void deliver_mouse_button(int button, bool down, int col, int row) {
   }
 }
 
+void deliver_mouse_wheel(int notches) { the_mouse().wheel += notches; }
+
+int mouse_wheel() {
+  mouse_model& m = the_mouse();
+  const int notches = m.wheel;
+  m.wheel = 0;
+  return notches;
+}
+
 std::uint16_t mouse_reset() {
   mouse_model& m = the_mouse();
   m = mouse_model{};

@@ -1,6 +1,7 @@
 // Terminal input to BIOS codes: the key sequences of the xterm, VT220, rxvt
 // and Linux console families (with the xterm modifier parameter), xterm
-// mouse reports in both encodings, Alt keys, UTF-8 characters.
+// mouse reports in both encodings, Alt keys, and characters in UTF-8 or in a
+// character set of one byte each.
 #include "platform/key_decoder.h"
 
 #include "platform/cp437.h"
@@ -62,6 +63,7 @@ struct parser {
   std::string_view in;
   bool complete;
   const std::vector<key_string>& extra;
+  const byte_charset* single_bytes;
   decoded_input out;
   std::size_t i = 0;
 
@@ -100,10 +102,16 @@ struct parser {
   }
 
   void mouse_event(int code, int col, int row, bool down_report, bool sgr) {
-    if (code & 64) return;  // the wheel
     input_event e;
     e.col = col;
     e.row = row;
+    if (code & 64) {  // the wheel: 64 up, 65 down, one report a notch; 66 and 67 sideways
+      if ((code & 3) > 1 || !down_report) return;
+      e.what = input_event::wheel;
+      e.down = (code & 1) != 0;
+      out.events.push_back(e);
+      return;
+    }
     if (code & 32) {
       e.what = input_event::motion;
       out.events.push_back(e);
@@ -231,6 +239,13 @@ struct parser {
     return step::done;
   }
 
+  // A character of a one-byte character set.
+  void single_byte_character(bool emit_it) {
+    const int code = (*single_bytes)[static_cast<unsigned char>(in[i]) - 0x80];
+    ++i;
+    if (emit_it && code > 0) emit(key::of_char(static_cast<unsigned char>(code)));
+  }
+
   // ESC and what follows it in the same read.
   step escape() {
     if (!has(2)) return step::need_more;
@@ -246,19 +261,23 @@ struct parser {
       i += 2;
       return step::done;
     }
-    if (next >= 0x80) {  // Alt with a character a PC keyboard has no Alt code for
+    if (next >= 0x80 && single_bytes) {  // Alt with a character a PC keyboard has no Alt code for
+      i += 2;
+      return step::done;
+    }
+    if (next >= 0x80) {
       ++i;
       const step s = utf8_character(false);
       if (s == step::need_more) --i;
       if (s == step::malformed) ++i;  // the stray byte goes with the ESC
       return s == step::need_more ? s : step::done;
     }
-    switch (next) {
-      case 0x7F: case 0x08: emit(0x0E00); i += 2; return step::done;  // Alt-Backspace
-      case '\r': emit(0x1C00); i += 2; return step::done;             // Alt-Enter
-      case '\t': emit(0xA500); i += 2; return step::done;             // Alt-Tab
-      default: emit(key::esc); ++i; return step::done;                // Esc, then the next key
-    }
+    // Esc typed quickly before Enter, Tab or Backspace arrives with it in one
+    // read (over SSH, say): both keys count, since a dropped Alt key would
+    // lose the Esc the user meant.
+    emit(key::esc);
+    ++i;
+    return step::done;
   }
 
   void control_or_ascii(unsigned char c) {
@@ -283,6 +302,7 @@ struct parser {
       const auto c = static_cast<unsigned char>(in[i]);
       step s = step::done;
       if (c == static_cast<unsigned char>(esc)) s = escape();
+      else if (c >= 0x80 && single_bytes) single_byte_character(true);
       else if (c >= 0x80) s = utf8_character(true);
       else control_or_ascii(c);
       if (s == step::need_more) {
@@ -299,8 +319,9 @@ struct parser {
 
 }  // namespace
 
-decoded_input decode_input(std::string_view bytes, bool complete, const std::vector<key_string>& extra) {
-  parser p{bytes, complete, extra, {}};
+decoded_input decode_input(std::string_view bytes, bool complete, const std::vector<key_string>& extra,
+                           const byte_charset* single_bytes) {
+  parser p{bytes, complete, extra, single_bytes, {}};
   p.run();
   return std::move(p.out);
 }

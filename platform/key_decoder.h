@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/charset.h"
+
 namespace plat {
 
 struct input_event {
@@ -16,6 +18,7 @@ struct input_event {
     key,      // code: the BIOS code
     mouse,    // button 0 left, 1 right, -1 a release of whichever is down; col, row from 1
     motion,   // the pointer moved to col, row (a button held)
+    wheel,    // the wheel turned one notch: down (towards the user) or up
     suspend,  // Ctrl-Z
     repaint,  // Ctrl-L
   };
@@ -43,7 +46,11 @@ struct decoded_input {
 // it). `complete` says no more bytes will come for what is here (the escape
 // delay passed): an unfinished sequence is then taken as Esc and what
 // follows it. ESC and a printable character other than '[' and 'O' together
-// are one Alt key: character 0 and the PC's Alt scan code.
-decoded_input decode_input(std::string_view bytes, bool complete, const std::vector<key_string>& extra = {});
+// are one Alt key: character 0 and the PC's Alt scan code; ESC and a control
+// character (Enter, Tab, Backspace) are Esc and then that key.
+// Characters above ASCII are UTF-8, or with `single_bytes` one byte each in
+// that character set.
+decoded_input decode_input(std::string_view bytes, bool complete, const std::vector<key_string>& extra = {},
+                           const byte_charset* single_bytes = nullptr);
 
 }  // namespace plat

@@ -86,6 +86,9 @@ mouse_status mouse_state();           // function 3
 // with the position of the last one.
 int mouse_releases(int button, int* x, int* y);
 void mouse_text_cursor(int type, std::uint16_t screen_mask, std::uint16_t cursor_mask);  // 0x0A
+// The wheel, as wheel mouse drivers count it: notches turned since the last
+// call, positive towards the user (down), negative away (up).
+int mouse_wheel();
 void mouse_double_speed(int mickeys_per_second);  // 0x13
 void mouse_enable();                  // 0x20
 

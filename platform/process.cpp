@@ -72,18 +72,28 @@ bool take(volatile std::sig_atomic_t& flag) {
   return true;
 }
 
-// The parent of a process, from /proc; 0 when unknown.
-pid_t parent_of(pid_t pid) {
+// A process's name and parent, from /proc; parent 0 when unknown.
+struct process_info {
+  std::string name;
+  pid_t parent = 0;
+};
+
+process_info info_of(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(stat, line);
+  process_info info;
+  const std::size_t open = line.find('(');
   const std::size_t after_name = line.rfind(')');
-  if (after_name == std::string::npos) return 0;
+  if (open == std::string::npos || after_name == std::string::npos || after_name < open) return info;
+  info.name = line.substr(open + 1, after_name - open - 1);
   char state = 0;
   int parent = 0;
-  if (std::sscanf(line.c_str() + after_name + 1, " %c %d", &state, &parent) != 2) return 0;
-  return parent;
+  if (std::sscanf(line.c_str() + after_name + 1, " %c %d", &state, &parent) == 2) info.parent = parent;
+  return info;
 }
+
+pid_t parent_of(pid_t pid) { return info_of(pid).parent; }
 
 void catch_signal(int sig, void (*handler)(int)) {
   struct sigaction sa {};
@@ -155,6 +165,20 @@ void stop_job() {
   sigprocmask(SIG_SETMASK, &before, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
   stop_requested = 0;
+}
+
+multiplexer innermost_multiplexer() {
+  pid_t pid = getppid();
+  for (int depth = 0; depth < 64 && pid > 1; ++depth) {
+    const process_info p = info_of(pid);
+    // The tmux server names itself "tmux: server"; GNU screen's is "screen".
+    if (p.name.rfind("tmux", 0) == 0) return multiplexer::tmux;
+    if (p.name == "screen" || p.name == "SCREEN") return multiplexer::screen;
+    pid = p.parent;
+  }
+  if (std::getenv("TMUX")) return multiplexer::tmux;
+  if (std::getenv("STY")) return multiplexer::screen;
+  return multiplexer::none;
 }
 
 [[noreturn]] void exit_program(int status) { std::exit(status); }

@@ -37,4 +37,12 @@ bool job_control_possible();
 // Stops the whole job as Ctrl-Z in a shell does; returns once continued.
 void stop_job();
 
+// The terminal multiplexer the program runs in directly: the nearest tmux
+// server or GNU screen among its ancestors, else (across ssh, say) what
+// TMUX and STY say, TMUX first. A pane or window inherits the other's
+// variable when one runs inside the other, so the variables alone cannot
+// tell which is nearer.
+enum class multiplexer { none, tmux, screen };
+multiplexer innermost_multiplexer();
+
 }  // namespace plat

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/charset.h"
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -34,9 +34,11 @@ namespace plat {
 
 namespace {
 
-// A PC has at most 50 rows; a taller terminal shows the screen in its top rows.
+// A PC has 25 to 50 rows; a taller terminal shows the screen in its top rows.
+// The 24 rows of most terminal windows' default size are enough: every
+// dialogue sizes itself by the screen's height.
 constexpr int tallest_screen = 50;
-constexpr int smallest_lines = 25;
+constexpr int smallest_lines = 24;
 
 using steady = std::chrono::steady_clock;
 
@@ -93,9 +95,11 @@ class terminal final : public backend {
   void check_size(int cols, int lines, bool curses_started);
   void choose_video_mode();
   void start_curses();
+  void choose_charset(bool utf8_locale);
   void choose_mouse();
   void build_reset_bytes();
-  void leave_curses();
+  void build_erase_bytes();
+  void leave_curses(bool erase = true);
   void take_terminal_back();
   void send_whole_screen();
   bool take_input(int timeout_ms);
@@ -103,6 +107,7 @@ class terminal final : public backend {
   bool decode(bool complete);
   void take(const input_event& e);
   void take_mouse(const input_event& e);
+  void drop_unseen(const input_event& e);
   void handle_signals();
   void suspend();
   void follow_size();
@@ -127,11 +132,15 @@ class terminal final : public backend {
   bool notice_shown_ = false;
   std::string mouse_on_;
   std::string reset_bytes_;
+  std::string erase_bytes_;  // blanks the screen's rows on a terminal without an alternate screen
   int colours_ = 0;  // colours the terminal has, when the video mode uses them
   std::unique_ptr<frame_writer> writer_;
   std::vector<cell_look> looks_;  // the frame being sent
   std::string out_;               // its bytes
   std::vector<key_string> key_strings_;
+  glyph_set glyphs_;             // how the screen's characters go out
+  byte_charset input_bytes_{};   // typed characters, when not UTF-8
+  bool single_byte_input_ = false;
   std::string pending_;           // the start of a sequence still arriving
   steady::time_point pending_since_;
   int escape_delay_ms_ = 25;
@@ -157,11 +166,12 @@ void terminal::open() {
   escape_delay_ms_ = escape_delay_ms();
   key_strings_ = key_strings_of_terminal();
   start_writer();
+  build_erase_bytes();
   the_screen().resize(rows_);  // ready before anything touches its rows
   terminal_guard guard;
   guard.restore_at_exit = restore_terminal_at_exit;
   guard.fd = fd_;
-  guard.reset_bytes = reset_bytes_;
+  guard.reset_bytes = erase_bytes_ + reset_bytes_;
   guard.modes = start_modes_;
   guard_terminal(guard);
   watch_job_signals();
@@ -200,8 +210,9 @@ void terminal::refuse_without_cursor_addressing() {
 
 void terminal::check_size(int cols, int lines, bool curses_started) {
   if (cols >= screen_cols && lines >= smallest_lines) return;
-  if (curses_started) leave_curses();
-  std::fprintf(stderr, "kelpset: the terminal must be at least 80 columns by 25 rows (it is %dx%d)\n", cols, lines);
+  if (curses_started) leave_curses(false);  // nothing drawn yet: the shell's screen stays
+  std::fprintf(stderr, "kelpset: the terminal must be at least %dx%d (it is %dx%d)\n", screen_cols, smallest_lines,
+               cols, lines);
   std::fprintf(stderr, "Enlarge the window (or choose a smaller font) and start kelpset again.\n%s",
                std::getenv("TMUX") ? "Inside tmux the status line takes a row: the window needs one more.\n" : "");
   std::exit(1);
@@ -215,9 +226,9 @@ void terminal::choose_video_mode() {
 }
 
 void terminal::start_curses() {
-  // Glyphs go out as UTF-8; a locale without it would turn them into '?'.
+  // The locale tells the terminal's character set; curses itself draws nothing.
   std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  const bool utf8_locale = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   screen_ = newterm(nullptr, tty_, tty_);
   if (!screen_) {
     const char* term = std::getenv("TERM");
@@ -235,8 +246,27 @@ void terminal::start_curses() {
     colours_ = has_colors() ? tigetnum("colors") : 0;
     if (colours_ < 8) mode_ = video_mono;
   }
+  choose_charset(utf8_locale);
   choose_mouse();
   build_reset_bytes();
+}
+
+// UTF-8 in a UTF-8 locale; otherwise the terminal's line-drawing set beside
+// ASCII, or ASCII alone; KELPSET_CHARSET may choose (cp437 for a BBS
+// terminal program). Typed characters come in the same set: code page 437
+// bytes, UTF-8, or the locale's own characters.
+void terminal::choose_charset(bool utf8_locale) {
+  const bool has_acs = !terminal_string("acsc").empty() && !terminal_string("smacs").empty() &&
+                       !terminal_string("rmacs").empty();
+  const charset cs = plat::choose_charset(std::getenv("KELPSET_CHARSET"), utf8_locale, has_acs);
+  glyphs_ = glyph_set(cs, terminal_string("acsc"));
+  if (cs == charset::cp437) {
+    input_bytes_ = cp437_input();
+    single_byte_input_ = true;
+  } else if (cs != charset::utf8 && !utf8_locale) {
+    input_bytes_ = locale_input();
+    single_byte_input_ = true;
+  }
 }
 
 // A line feed may come out as CR LF, which the writer must know to use it.
@@ -245,7 +275,7 @@ void terminal::start_writer() {
   tcgetattr(fd_, &modes);
   const bool newline_returns = (modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR);
   const int colours = mode_ == video_colour80 ? colours_ : 0;
-  writer_ = std::make_unique<frame_writer>(read_terminal_caps(LINES, COLS, colours, newline_returns));
+  writer_ = std::make_unique<frame_writer>(read_terminal_caps(LINES, COLS, colours, newline_returns), glyphs_);
 }
 
 // Button-event tracking (1002): presses, releases and moves while a button
@@ -253,9 +283,9 @@ void terminal::start_writer() {
 // terminal has them, the old encoding elsewhere (both are decoded).
 // GNU screen (4.9) holds every Esc back while an application has mouse
 // reporting on, until the next key comes: there the mouse stays off, so
-// that Esc answers at once.
+// that Esc answers at once. A tmux pane started from inside screen is tmux's.
 void terminal::choose_mouse() {
-  mouse_ = !terminal_string("kmous").empty() && !std::getenv("STY");
+  mouse_ = !terminal_string("kmous").empty() && innermost_multiplexer() != multiplexer::screen;
   if (!mouse_) return;
   mouse_on_ = "\033[?1002h\033[?1006h";
   mouse_to_send_ = true;
@@ -265,9 +295,27 @@ void terminal::build_reset_bytes() {
   reset_bytes_.clear();
   if (mouse_) reset_bytes_ += "\033[?1000l\033[?1002l\033[?1003l\033[?1006l";
   reset_bytes_ += terminal_string("rmkx");
+  if (glyphs_.set() == charset::acs) reset_bytes_ += terminal_string("rmacs");
   reset_bytes_ += terminal_string("sgr0");
   reset_bytes_ += terminal_string("cnorm");
   reset_bytes_ += terminal_string("rmcup");
+}
+
+// A terminal without an alternate screen (the Linux console, vt100) keeps
+// whatever the program left on it: a menu, a password being typed. Its rows
+// are erased one by one before it is given back; a clear of the whole
+// screen would push them into the scrollback of tmux and others instead.
+void terminal::build_erase_bytes() {
+  erase_bytes_.clear();
+  if (!terminal_string("smcup").empty()) return;
+  const std::string el = terminal_string("el");
+  erase_bytes_ = terminal_string("sgr0");
+  if (el.empty()) {
+    erase_bytes_ += terminal_string("clear");
+    return;
+  }
+  for (int row = 0; row < rows_; ++row) erase_bytes_ += terminal_string("cup", row, 0) + el;
+  erase_bytes_ += terminal_string("cup", 0, 0);
 }
 
 void terminal::write_tty(const std::string& bytes) const {
@@ -287,8 +335,10 @@ void terminal::write_tty(const std::string& bytes) const {
 
 // The terminal as it was found: main screen, cursor shown, keypad and mouse
 // reporting off, the modes of the start. The same on exit, on a release and
-// before a stop.
-void terminal::leave_curses() {
+// before a stop; the screen's rows erased first where the terminal has no
+// alternate screen to leave.
+void terminal::leave_curses(bool erase) {
+  if (erase) write_tty(erase_bytes_);
   endwin();
   write_tty(reset_bytes_);
   tcsetattr(fd_, TCSADRAIN, &start_modes_);
@@ -354,20 +404,35 @@ int terminal::escape_delay_left_ms() const {
 }
 
 bool terminal::decode(bool complete) {
-  const decoded_input d = decode_input(pending_, complete, key_strings_);
+  const decoded_input d = decode_input(pending_, complete, key_strings_, single_byte_input_ ? &input_bytes_ : nullptr);
   pending_.erase(0, d.used);
   for (const input_event& e : d.events) take(e);
   return !d.events.empty();
 }
 
 void terminal::take(const input_event& e) {
+  if (too_small() && e.what != input_event::suspend && e.what != input_event::repaint) return drop_unseen(e);
   switch (e.what) {
     case input_event::key: return deliver_key(e.code);
     case input_event::mouse:
     case input_event::motion: return take_mouse(e);
+    case input_event::wheel:
+      if (mouse_) deliver_mouse_wheel(e.down ? 1 : -1);
+      return;
     case input_event::suspend: return suspend();
     case input_event::repaint: return send_whole_screen();
   }
+}
+
+// While the size notice covers the screen, no key or click may act on
+// dialogues nobody sees: a key rings the bell and goes. A button let go
+// meanwhile is up when the screen comes back, but counts as no click.
+void terminal::drop_unseen(const input_event& e) {
+  if (e.what == input_event::key) return bell();
+  if (e.what != input_event::mouse || e.down || !mouse_) return;
+  mouse_model& m = the_mouse();
+  if (e.button >= 0) m.buttons &= ~(1 << e.button);
+  else m.buttons = 0;
 }
 
 void terminal::take_mouse(const input_event& e) {
@@ -496,7 +561,7 @@ std::string terminal::screen_text() const {
       --last;
     }
     if (last == 0) continue;
-    for (int col = 1; col <= last; ++col) append_utf8(out, s.cell(col, row)[0]);
+    for (int col = 1; col <= last; ++col) glyphs_.append_plain(out, s.cell(col, row)[0]);
     out += '\n';
   }
   return out;

@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/cp437.h"
 #include "platform/platform.h"
 
 // From term.h, whose capability macros would clash with ordinary names.
@@ -104,6 +103,12 @@ std::string merge_sgr(const std::string& s) {
 
 std::string terminal_string(const char* name) { return without_padding(tigetstr(name)); }
 
+std::string terminal_string(const char* name, int a, int b) {
+  const char* cap = tigetstr(name);
+  if (cap == nullptr || cap == reinterpret_cast<const char*>(-1)) return {};
+  return without_padding(tiparm(cap, a, b));
+}
+
 bool read_terminal_caps_of(const char* name, int lines, int cols, int colours_in_use, terminal_caps& caps) {
   term* before = set_curterm(nullptr);
   set_curterm(before);
@@ -146,6 +151,10 @@ terminal_caps read_terminal_caps(int lines, int cols, int colours_in_use, bool n
   c.cud1 = fixed("cud1");
   c.cuu1 = fixed("cuu1");
   c.bel = fixed("bel");
+  c.smacs = fixed("smacs");
+  c.rmacs = fixed("rmacs");
+  c.enacs = fixed("enacs");
+  c.acsc = fixed("acsc");
   c.cup = raw("cup");
   c.hpa = raw("hpa");
   c.vpa = raw("vpa");
@@ -162,7 +171,8 @@ terminal_caps read_terminal_caps(int lines, int cols, int colours_in_use, bool n
   return c;
 }
 
-frame_writer::frame_writer(terminal_caps caps) : caps_(std::move(caps)) {
+frame_writer::frame_writer(terminal_caps caps, glyph_set glyphs)
+    : caps_(std::move(caps)), glyphs_(glyphs), acs_mode_(glyphs.set() == charset::acs) {
   // Only a rep that is the character followed by a repeat of "the preceding
   // character" can repeat a UTF-8 glyph, which the capability cannot carry.
   if (!caps_.rep.empty()) {
@@ -184,11 +194,15 @@ void frame_writer::forget() {
   row_ = col_ = 0;
   wrap_pending_ = false;
   shape_ = -1;
+  acs_ = -1;
 }
 
 void frame_writer::notice(const std::vector<std::string>& lines, std::string& out) {
   forget();
-  out += caps_.sgr0 + caps_.clear + caps_.civis;
+  out += caps_.sgr0;
+  after_sgr0();
+  if (acs_mode_) set_line_drawing(false, out);
+  out += caps_.clear + caps_.civis;
   const int count = static_cast<int>(lines.size());
   const int top = std::max(0, (caps_.lines - count) / 2);
   for (int i = 0; i < count && top + i < caps_.lines; ++i) {
@@ -234,6 +248,7 @@ void frame_writer::set_pen(const pen& to, std::string& out) {
   if (!pen_known_ || (from.bold && !to.bold) || (from.blink && !to.blink) || (from.rev && !to.rev) ||
       (from.ul && !to.ul)) {
     s += caps_.sgr0;
+    after_sgr0();
     from = pen{};
   }
   if (to.bold && !from.bold) s += caps_.bold;
@@ -250,6 +265,19 @@ void frame_writer::set_pen(const pen& to, std::string& out) {
   pen_known_ = true;
 }
 
+// Terminals end the line-drawing set with their sgr0 (SI, or ESC ( B); one
+// whose sgr0 does not leaves it unknown.
+void frame_writer::after_sgr0() {
+  if (!acs_mode_) return;
+  acs_ = !caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) != std::string::npos ? 0 : -1;
+}
+
+void frame_writer::set_line_drawing(bool on, std::string& out) {
+  if (acs_ == (on ? 1 : 0)) return;
+  out += on ? caps_.smacs : caps_.rmacs;
+  acs_ = on ? 1 : 0;
+}
+
 // ---- cursor movement -----------------------------------------------------------
 
 // Unchanged cells between the cursor and the next change may be sent again
@@ -259,6 +287,7 @@ bool frame_writer::gap_resendable(int row, int from_col, int col) const {
   for (int c = from_col; c < col; ++c) {
     const std::uint32_t s = shown(row, c);
     if (s == never_shown || !(pen_of(static_cast<std::uint8_t>(s >> 8)) == pen_)) return false;
+    if (acs_mode_ && acs_ != (glyphs_[static_cast<std::uint8_t>(s & 0xFF)].acs ? 1 : 0)) return false;
   }
   return true;
 }
@@ -275,7 +304,7 @@ std::string frame_writer::horizontal_move(int from_col, int row, int col, bool s
     if (!caps_.cuf1.empty() && n <= 4) keep_shorter(best, found, repeated(caps_.cuf1, n));
     if (same_row && gap_resendable(row, from_col, col)) {
       std::string gap;
-      for (int c = from_col; c < col; ++c) append_utf8(gap, static_cast<std::uint8_t>(shown(row, c) & 0xFF));
+      for (int c = from_col; c < col; ++c) gap += glyphs_[static_cast<std::uint8_t>(shown(row, c) & 0xFF)].text();
       keep_shorter(best, found, gap);
     }
   } else {
@@ -344,10 +373,11 @@ void frame_writer::move_to(int row, int col, std::string& out) {
 // ---- cells ---------------------------------------------------------------------
 
 // A glyph that rep may repeat: a single-byte ASCII character, the only kind
-// every terminal advertising rep repeats (tmux repeats nothing else).
+// every terminal advertising rep repeats (tmux repeats nothing else), or on
+// a code page 437 terminal any of its bytes. Never one of the line-drawing
+// set.
 bool frame_writer::repeatable(cell_look look) const {
-  const std::uint8_t ch = look & 0xFF;
-  return rep_usable_ && ch >= 0x20 && ch < 0x7F;
+  return rep_usable_ && glyphs_.single_byte(static_cast<std::uint8_t>(look & 0xFF));
 }
 
 // From a changed cell, the cells to write: as far as the last changed one of
@@ -370,8 +400,9 @@ std::string frame_writer::repeat_tail(int times) const { return expand(caps_.rep
 
 void frame_writer::write_run(int row, int col, int n, std::string& out) {
   const cell_look look = wanted(row, col);
-  std::string glyph;
-  append_utf8(glyph, static_cast<std::uint8_t>(look & 0xFF));
+  const plat::glyph& g = glyphs_[static_cast<std::uint8_t>(look & 0xFF)];
+  if (acs_mode_) set_line_drawing(g.acs, out);
+  const std::string glyph(g.text());
   // rep never reaches the bottom right cell: some terminals scroll there.
   const int last = col + n - 1;
   const int times = bottom_right(row, last) ? n - 1 : n;
@@ -403,12 +434,14 @@ void frame_writer::write_run(int row, int col, int n, std::string& out) {
   }
 }
 
+// A hidden cursor goes to its place too: a screen reader or braille display
+// follows the terminal's cursor, and the dialogues leave it on what has the
+// focus (the bar of a list menu).
 void frame_writer::place_cursor(int shape, int cx, int cy, int rows_shown, std::string& out) {
-  if (shape == cursor_none) return;
   const int row = std::clamp(cy, 1, std::max(rows_shown, 1));
   const int col = std::clamp(cx, 1, std::min(80, caps_.cols));
   move_to(row, col, out);
-  if (shape != shape_) {
+  if (shape != cursor_none && shape != shape_) {
     out += (shape == cursor_block && !caps_.cvvis.empty()) ? caps_.cvvis : caps_.cnorm;
     shape_ = shape;
   }
@@ -424,6 +457,7 @@ void frame_writer::frame(const std::vector<cell_look>& looks, int rows, int curs
   if (clear_first_) {
     if (reset_margins_ && !caps_.csr.empty()) out += expand(caps_.csr, 0, caps_.lines - 1);
     out += caps_.clear;
+    if (acs_mode_) out += caps_.enacs;  // where smacs shifts to a set that must be chosen first
     std::fill(shown_.begin(), shown_.end(), never_shown);
     row_ = col_ = caps_.clear.empty() ? 0 : 1;
     wrap_pending_ = false;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/charset.h"
+
 namespace plat {
 
 // The capabilities the output needs, read from the terminal description.
@@ -19,6 +21,7 @@ struct terminal_caps {
   int colours = 0;            // 0 when colours are not used (black and white, monochrome)
   // Fixed strings (empty when the terminal lacks them).
   std::string clear, sgr0, bold, blink, rev, smul, civis, cnorm, cvvis, cr, cub1, cuf1, cud1, cuu1, bel;
+  std::string smacs, rmacs, enacs, acsc;  // the line-drawing set
   // Parameterised strings, expanded with tparm when used.
   std::string cup, hpa, vpa, cuf, cub, cud, cuu, csr, setaf, setab, setf, setb, rep;
 };
@@ -26,6 +29,9 @@ struct terminal_caps {
 // A fixed capability string of the terminal set up, without padding; empty
 // when the terminal lacks it.
 std::string terminal_string(const char* name);
+// A parameterised capability of that terminal expanded with two numbers,
+// without padding; empty when the terminal lacks it.
+std::string terminal_string(const char* name, int a, int b);
 
 // The capabilities of the terminal curses (or setupterm) has set up.
 // colours_in_use is 0 for the black and white and monochrome modes.
@@ -41,7 +47,8 @@ inline cell_look look_of(std::uint8_t ch, std::uint8_t attr) { return static_cas
 
 class frame_writer {
  public:
-  explicit frame_writer(terminal_caps caps);
+  // Screen characters go out as `glyphs` says (UTF-8 unless told).
+  explicit frame_writer(terminal_caps caps, glyph_set glyphs = glyph_set());
   // The terminal changed size: the next frame clears it and sends every cell.
   void resize(int lines, int cols);
   // Nothing of the terminal's state is known any more (another program or
@@ -63,6 +70,8 @@ class frame_writer {
   };
   pen pen_of(std::uint8_t attr) const;
   void set_pen(const pen& to, std::string& out);
+  void set_line_drawing(bool on, std::string& out);
+  void after_sgr0();
   void move_to(int row, int col, std::string& out);
   std::string relative_move(int row, int col) const;
   std::string horizontal_move(int from_col, int row, int col, bool same_row) const;
@@ -90,6 +99,9 @@ class frame_writer {
   int row_ = 0, col_ = 0;   // where the cursor is; 0 when not known
   bool wrap_pending_ = false;  // written up to the last column, cursor still on it (xenl)
   int shape_ = -1;
+  glyph_set glyphs_;
+  bool acs_mode_ = false;  // some glyphs are in the line-drawing set
+  int acs_ = -1;           // the terminal is in the line-drawing set: 1, not: 0, not known: -1
 };
 
 }  // namespace plat

@@ -126,6 +126,27 @@ TEST(HelpWindowTall, FiftyRowScreenKeepsRowsBelow25Untouched) {
   help_text = nullptr;
 }
 
+// A 24-row terminal: the window (rows 3 to 23) fits above the legend, and
+// closing it puts back every row there is.
+TEST(HelpWindowShort, TwentyFourRowScreenGetsEveryRowBack) {
+  plat::headless h(24);
+  reset_library_state();
+  vuko_init();
+  vuko_title("T");
+  vuko_legend(0);
+  const auto before = snapshot(h, 24);
+  help_text = "\2 Nodes... \2";
+  h.then([&] {
+    EXPECT_EQ(h.text(35, 3, 11), "Online Help");
+    EXPECT_EQ(h.text(29, 23, 23), "Hit any key to continue");
+    EXPECT_EQ(h.text(4, 24, 7), "F1 Help");
+  });
+  h.key(k::esc);
+  vuko_help();
+  EXPECT_EQ(snapshot(h, 24), before);
+  help_text = nullptr;
+}
+
 TEST_F(HelpWindow, AllocationFailureWritesTheMessageAtTheCursor) {
   cursor_shape = CURSOR_NORMAL;
   plat::goto_xy(10, 20);
@@ -202,7 +223,7 @@ TEST_F(HelpMarkup, LfAtTheStartOfARowStaysOnIt) {
   });
 }
 
-TEST_F(HelpMarkup, TextPastTheWindowIsCutAtTheLastTextCell) {
+TEST_F(HelpMarkup, TextPastTheWindowLeavesTheBottomFrameAlone) {
   std::string lines;
   for (int i = 1; i <= 25; ++i) lines += "line " + std::to_string(i) + "\r\n";
   const std::string endless(3000, 'e');
@@ -214,7 +235,7 @@ TEST_F(HelpMarkup, TextPastTheWindowIsCutAtTheLastTextCell) {
         EXPECT_EQ(h.text(5, 22, 7), "line 18");  // window row 19, the last text row
       } else {
         EXPECT_EQ(h.ch(77, 22), 'e');    // the last text cell
-        EXPECT_EQ(h.ch(78, 22), 179);    // its frame stays
+        EXPECT_EQ(h.ch(78, 22), 'e');    // the text goes on below the window
       }
       EXPECT_EQ(h.text(3, 23, 26), std::string("\xC0").append(23, '\xC4').append("\xB4 "));
       EXPECT_EQ(h.text(27, 23, 27), "\xB4 Hit any key to continue \xC3");
@@ -223,6 +244,48 @@ TEST_F(HelpMarkup, TextPastTheWindowIsCutAtTheLastTextCell) {
     });
     EXPECT_EQ(snapshot(h, 25), below);
   }
+}
+
+// The wheel scrolls a text longer than the window by a row a notch, from
+// its first rows to its last and back; a text that fits does not move, and
+// only a key or a button closes the window.
+TEST_F(HelpMarkup, TheWheelScrollsALongTextByARow) {
+  std::string lines;
+  for (int i = 1; i <= 25; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  help_text = lines.c_str();
+  const auto before = snapshot(h, 25);
+  const auto shows = [&](int row, const std::string& text) {
+    h.then([&, row, text] { EXPECT_EQ(h.text(5, row, static_cast<int>(text.size())), text) << "row " << row; });
+  };
+  h.wheel(3);
+  shows(5, "line 4 ");
+  shows(22, "line 21");
+  h.wheel(100);  // as far as the last line on the last text row
+  shows(22, "line 25");
+  shows(21, "line 24");
+  h.wheel(-1);
+  shows(22, "line 24");
+  h.wheel(-100);
+  shows(5, "line 1 ");
+  h.then([&] {
+    EXPECT_EQ(h.text(27, 23, 27), "\xB4 Hit any key to continue \xC3");
+    EXPECT_EQ(h.ch(5, 4), ' ');
+    EXPECT_EQ(h.cursor_x(), 5);  // the hidden cursor on the top text row
+    EXPECT_EQ(h.cursor_y(), 5);
+  });
+  h.key(k::enter);
+  plat::goto_xy(30, 20);
+  vuko_help();
+  EXPECT_EQ(h.pending(), 0u);
+  EXPECT_EQ(snapshot(h, 25), before);
+  EXPECT_EQ(h.cursor_x(), 30);  // given back where it was
+  EXPECT_EQ(h.cursor_y(), 20);
+
+  show("\2 Short \2\r\n\r\nOne line.", [&] {});
+  const auto short_text = snapshot(h, 25);
+  h.wheel(2).then([&] { EXPECT_EQ(h.text(5, 7, 9), "One line."); }).key(k::enter);
+  vuko_help();
+  EXPECT_EQ(snapshot(h, 25), short_text);
 }
 
 TEST_F(HelpMarkup, HostTextOf4000BytesOrMoreIsCutToTheBuffer) {

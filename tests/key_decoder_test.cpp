@@ -19,6 +19,7 @@ void PrintTo(const input_event& e, std::ostream* os) {
       std::snprintf(text, sizeof text, "button %d %s at %d,%d", e.button, e.down ? "down" : "up", e.col, e.row);
       break;
     case input_event::motion: std::snprintf(text, sizeof text, "motion to %d,%d", e.col, e.row); break;
+    case input_event::wheel: std::snprintf(text, sizeof text, "wheel %s at %d,%d", e.down ? "down" : "up", e.col, e.row); break;
     case input_event::suspend: std::snprintf(text, sizeof text, "suspend"); break;
     case input_event::repaint: std::snprintf(text, sizeof text, "repaint"); break;
   }
@@ -60,6 +61,15 @@ input_event button(int b, bool down, int col, int row) {
 input_event moved(int col, int row) {
   input_event e;
   e.what = input_event::motion;
+  e.col = col;
+  e.row = row;
+  return e;
+}
+
+input_event wheel(bool down, int col, int row) {
+  input_event e;
+  e.what = input_event::wheel;
+  e.down = down;
   e.col = col;
   e.row = row;
   return e;
@@ -148,8 +158,12 @@ const decode_case whole_reads[] = {
     {"\0331", {key(0x7800)}},
     {"\0330", {key(0x8100)}},
     {"\033=", {key(0x8300)}},
-    {"\033\x7F", {key(0x0E00)}},
-    {"\033\r", {key(0x1C00)}},
+    // ESC and a key that is not printable: Esc typed just before it.
+    {"\033\x7F", {key(0x011B), key(0x0E08)}},
+    {"\033\x08", {key(0x011B), key(0x0E08)}},
+    {"\033\r", {key(0x011B), key(0x1C0D)}},
+    {"\033\t", {key(0x011B), key(0x0F09)}},
+    {"\033\x1A", {key(0x011B), action(input_event::suspend)}},
     {"\033\xC3\xA9", {}},  // Alt with a character the PC has no Alt key for
     // Two Escs, an Esc before a key, keys in one read.
     {"\033\033[A", {key(0x011B), key(0x4800)}},
@@ -160,19 +174,25 @@ const decode_case whole_reads[] = {
     {"\033[I", {}},
     {"\033[99~", {}},
     // Mouse, SGR encoding: presses, releases, moves with a button held; the
-    // middle button and the wheel are not a PC mouse's.
+    // middle button is not a PC mouse's; the wheel a notch a report, up and
+    // down only.
     {"\033[<0;10;5M", {button(0, true, 10, 5)}},
     {"\033[<0;10;5m", {button(0, false, 10, 5)}},
     {"\033[<2;80;25M", {button(1, true, 80, 25)}},
     {"\033[<2;80;25m", {button(1, false, 80, 25)}},
     {"\033[<32;11;6M", {moved(11, 6)}},
     {"\033[<1;3;3M", {}},
-    {"\033[<64;3;3M", {}},
+    {"\033[<64;3;3M", {wheel(false, 3, 3)}},
+    {"\033[<65;3;4M", {wheel(true, 3, 4)}},
+    {"\033[<65;3;4m", {}},
+    {"\033[<66;3;4M", {}},
+    {"\033[<69;3;4M", {wheel(true, 3, 4)}},  // with Shift
     // Mouse, the old encoding: values + 32; a release does not say which button.
     {"\033[M *%", {button(0, true, 10, 5)}},
     {"\033[M\"*%", {button(1, true, 10, 5)}},
     {"\033[M#*%", {button(-1, false, 10, 5)}},
     {"\033[M@+%", {moved(11, 5)}},
+    {"\033[Ma*%", {wheel(true, 10, 5)}},
 };
 
 TEST(KeyDecoder, SequencesReadWholeGiveTheirKeys) {

@@ -785,6 +785,51 @@ TEST(ListMouse, ReleasesBeforeTheWindowOpenedAreForgotten) {
   EXPECT_EQ(m.run(), 10);
 }
 
+// The wheel moves the bar a notch an item, scrolling as Up and Down do,
+// but stops at either end instead of going round.
+TEST(ListMouse, TheWheelMovesTheBarWithoutGoingRound) {
+  struct turn {
+    int notches;
+    std::int16_t cur, bar;
+  };
+  // Items 10 to 26 are shown with the bar on item 10, on the first row.
+  const turn turns[] = {{1, 11, 1}, {-1, 10, 0}, {-3, 7, 0}, {40, 29, 16}, {1, 29, 16}, {-100, 0, 0}, {-1, 0, 0}};
+  mouse_fixture m;
+  for (const turn& t : turns) {
+    m.s.h.wheel(t.notches).then([&m, t] {
+      SCOPED_TRACE(t.notches);
+      EXPECT_EQ(m.cur, t.cur);
+      EXPECT_EQ(m.bar, t.bar);
+      EXPECT_EQ(m.s.h.attr(8, 6 + t.bar), 0x71);  // the bar
+    });
+  }
+  m.s.h.key(key::enter);
+  EXPECT_EQ(m.run(), 0);
+}
+
+TEST(ListMouse, NotchesTurnedBeforeTheWindowOpenedAreForgotten) {
+  mouse_fixture m;
+  plat::deliver_mouse_wheel(5);
+  m.s.h.key(key::enter);
+  EXPECT_EQ(m.run(), 10);
+}
+
+// While the list waits for a key the hidden cursor stays on the bar's first
+// text cell, where a screen reader or braille display looks for the focus.
+TEST(ListNavigation, TheCursorWaitsOnTheBar) {
+  mouse_fixture m;
+  m.s.h.then([&] {
+    EXPECT_EQ(m.s.h.cursor_x(), 8);
+    EXPECT_EQ(m.s.h.cursor_y(), 6);
+  });
+  m.s.h.key(key::down).then([&] { EXPECT_EQ(m.s.h.cursor_y(), 7); });
+  m.s.h.key(key::end).then([&] { EXPECT_EQ(m.s.h.cursor_y(), 22); });
+  m.s.h.wheel(-2).then([&] { EXPECT_EQ(m.s.h.cursor_y(), 20); });
+  m.s.h.key(key::esc);
+  EXPECT_EQ(m.run(), -1);
+  EXPECT_EQ(plat::the_screen().cursor_shape, plat::cursor_none);
+}
+
 TEST(ListMouse, WithoutAMouseClicksAreIgnored) {
   screen s(3, false);
   item_list items(numbered(3));

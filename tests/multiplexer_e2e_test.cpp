@@ -102,6 +102,7 @@ struct step {
   const char* what;
   std::vector<std::string> tmux_keys;
   std::vector<std::uint16_t> codes;
+  const char* bottom_text = nullptr;  // on the lowest row of the window the step opens
 };
 
 // The main menu, an input box, a scrolling list and a sub-menu; Alt keys
@@ -120,13 +121,38 @@ const std::vector<step> walk = {
     {"back in the main menu", {"Escape"}, {esc}},
 };
 
+// Every menu, a help window, input boxes, a list scrolled to its end and the
+// save question: on a 24-row screen each must stay whole.
+const std::vector<step> every_window = {
+    {"the main menu", {}, {}, "│Additional Echo Lists..."},
+    {"its help", {"F1"}, {plat::key::f1}, "Hit any key to continue"},
+    {"the help closed, the node list",
+     {"Escape", "Down", "Down", "Down", "Down", "Enter"}, {esc, down, down, down, down, enter}, "▼│2:250/16"},
+    {"its last page", {"End"}, {end}, "│2:250/30"},
+    {"the last node's menu", {"Up", "Enter"}, {up, enter}, "│Send Notify List"},
+    {"its archive type picker", {"Down", "Enter"}, {down, enter}, "│None"},
+    {"its help", {"F1"}, {plat::key::f1}, "Hit any key to continue"},
+    {"back in the main menu, the bar on Paths",
+     {"Escape", "Escape", "Escape", "Escape", "Down"}, {esc, esc, esc, esc, down}, "│Additional Echo Lists..."},
+    {"the paths", {"Enter"}, {enter}, "│Log File"},
+    {"the inbound directory's box", {"Enter"}, {enter}, "Inbound:"},
+    {"the log options", {"Escape", "Escape", "Down", "Enter"}, {esc, esc, down, enter}, "▼│"},
+    {"their last item", {"End"}, {end}, "│Over-All Totals"},
+    {"the toggle options", {"Escape", "Down", "Enter"}, {esc, down, enter}, "│Allow Nodes to Add Areas"},
+    {"the archive programs", {"Escape", "Down", "Enter"}, {esc, down, enter}, "│ZIP"},
+    {"the box for a new one", {"IC"}, {plat::key::ins}, "Packer Name:"},
+    {"the echo lists", {"Escape", "Escape", "Down", "Enter"}, {esc, esc, down, enter}, "LOCAL.NA"},
+    {"the save question", {"Escape", "Escape"}, {esc, esc}, "│No"},
+};
+
 // The editor itself, on the headless screen, through the same keys: the
 // screen model after each step. The walk ends when its keys run out.
-std::vector<screen_shot> model_walk(const std::string& cfg, int rows, std::size_t steps, bool mouse = true) {
+std::vector<screen_shot> model_walk(const std::string& cfg, int rows, std::size_t steps, bool mouse = true,
+                                    const std::vector<step>& keys = walk) {
   plat::headless h(rows, plat::headless::video_colour80_default, mouse);
   std::vector<screen_shot> shots;
-  for (std::size_t i = 0; i < steps && i < walk.size(); ++i) {
-    for (std::uint16_t code : walk[i].codes) h.key(code);
+  for (std::size_t i = 0; i < steps && i < keys.size(); ++i) {
+    for (std::uint16_t code : keys[i].codes) h.key(code);
     h.then([&] { shots.push_back(model_shot(h, rows)); });
   }
   // As a fresh start finds the library and the editor.
@@ -155,6 +181,24 @@ void leave_without_saving(tmux_session& t) {
 }
 
 std::string kelpset_command(const std::string& cfg) { return quoted(KELPSET_BINARY) + " " + quoted(cfg); }
+
+// A shell for the pane, so that Ctrl-Z has a shell with job control to go back to.
+const std::string shell = "PS1='$ ' exec bash --norc --noprofile -i";
+
+void run_in_shell(tmux_session& t, const std::string& command) {
+  ASSERT_TRUE(t.wait_until([&] { return t.text().find("$") != std::string::npos; })) << t.text();
+  t.keys({"-l", command});
+  t.keys({"Enter"});
+}
+
+void wait_stopped(tmux_session& t) {
+  ASSERT_TRUE(t.wait_until([&] { return t.text().find("Stopped") != std::string::npos; })) << t.text();
+}
+
+void resume(tmux_session& t) {
+  t.keys({"-l", "fg"});
+  t.keys({"Enter"});
+}
 
 struct terminal_case {
   const char* name;
@@ -213,20 +257,17 @@ INSTANTIATE_TEST_SUITE_P(Terminals, MultiplexerWalk,
 // Ctrl-Z gives the terminal back as on exit; fg brings the whole screen back.
 TEST_F(Multiplexer, CtrlZSuspendsAndFgRepaints) {
   const std::vector<screen_shot> model = model_walk(cfg, 25, 2);
-  tmux_session t(dir.path(), 80, 25, "PS1='$ ' exec bash --norc --noprofile -i");
-  ASSERT_TRUE(t.wait_until([&] { return t.text().find("$") != std::string::npos; })) << t.text();
-  t.keys({"-l", kelpset_command(cfg)});
-  t.keys({"Enter"});
+  tmux_session t(dir.path(), 80, 25, shell);
+  run_in_shell(t, kelpset_command(cfg));
   std::string difference;
   ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
 
   t.keys({"C-z"});
-  ASSERT_TRUE(t.wait_until([&] { return t.text().find("Stopped") != std::string::npos; })) << t.text();
+  wait_stopped(t);
   // Main screen, cursor shown, no mouse reporting, normal cursor keys.
   EXPECT_EQ(t.format("#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_cursor_flag}"), "0 1 0 0");
 
-  t.keys({"-l", "fg"});
-  t.keys({"Enter"});
+  resume(t);
   ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
   t.keys({"Down"});
   ASSERT_TRUE(wait_for_shot(t, model[1], 25, difference)) << difference;
@@ -261,6 +302,203 @@ TEST_F(Multiplexer, TallTerminalsRunAndAShrunkWindowShowsANotice) {
   EXPECT_TRUE(wait_for_shot(t, model[1], 25, difference)) << difference;
 }
 
+// A window that did not fit would be missing (the screen writes whole
+// rectangles only) or cover the legend: the text on its lowest rows shows,
+// with its bottom frame on or below its row, above the legend.
+bool window_whole(const screen_shot& s, const char* bottom_text) {
+  if (s.lines.size() < 2 || s.lines.back().find("ESC Exit") == std::string::npos) return false;
+  for (std::size_t row = 0; row + 1 < s.lines.size(); ++row) {
+    if (s.lines[row].find(bottom_text) == std::string::npos) continue;
+    for (std::size_t below = row; below + 1 < s.lines.size(); ++below)
+      if (s.lines[below].find("╚") != std::string::npos || s.lines[below].find("└") != std::string::npos)
+        return true;
+  }
+  return false;
+}
+
+// The default window of most terminals: a 24-row screen, every window whole.
+TEST_F(Multiplexer, EveryWindowFitsEightyByTwentyFour) {
+  const std::string text = thirty_nodes() + "PACKER ZIP 0 504B0304\nEND\nECHOLIST C:\\LISTS\\LOCAL.NA\n";
+  write_file(cfg, text);
+  const std::vector<screen_shot> model = model_walk(cfg, 24, every_window.size(), true, every_window);
+  ASSERT_EQ(model.size(), every_window.size());
+  tmux_session t(dir.path(), 80, 24, tmux_session::with_status(kelpset_command(cfg)));
+  for (std::size_t i = 0; i < every_window.size(); ++i) {
+    SCOPED_TRACE(every_window[i].what);
+    EXPECT_TRUE(window_whole(model[i], every_window[i].bottom_text)) << describe(model[i]);
+    if (!every_window[i].tmux_keys.empty()) t.keys(every_window[i].tmux_keys);
+    std::string difference;
+    ASSERT_TRUE(wait_for_shot(t, model[i], 24, difference)) << difference;
+  }
+  t.keys({"Down", "Enter"});  // No
+  EXPECT_EQ(t.exit_status(), 0) << t.text();
+  EXPECT_EQ(read_file(cfg), text);
+}
+
+// Keys typed while the notice covers the screen act on nothing (Esc, Down,
+// Enter would leave without saving); Ctrl-Z still suspends, and the screen
+// comes back as it was.
+TEST_F(Multiplexer, KeysTypedWhileTheNoticeShowsAreDropped) {
+  const std::vector<screen_shot> model = model_walk(cfg, 25, 2);
+  tmux_session t(dir.path(), 80, 25, shell);
+  run_in_shell(t, kelpset_command(cfg));
+  std::string difference;
+  ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
+  t.resize(80, 20);
+  ASSERT_TRUE(t.wait_until([&] { return t.text().find("Enlarge the window") != std::string::npos; })) << t.text();
+  t.keys({"Escape", "Down", "Enter"});
+  // Read after those keys, so they have been dropped when the stop shows.
+  t.keys({"C-z"});
+  wait_stopped(t);
+  t.resize(80, 25);
+  resume(t);
+  ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
+  t.keys({"Down"});
+  ASSERT_TRUE(wait_for_shot(t, model[1], 25, difference)) << difference;
+  leave_without_saving(t);
+  EXPECT_EQ(read_file(cfg), thirty_nodes());
+}
+
+// The Linux console has no alternate screen: a stop inside a password box,
+// and the end, leave nothing of the program on the screen or in the
+// scrollback.
+TEST_F(Multiplexer, NoPasswordStaysBehindOnATerminalWithoutAnAlternateScreen) {
+  write_file(cfg, thirty_nodes() + "AREAFIX 2:250/1 NETPASS\n");
+  tmux_session t(dir.path(), 80, 25, shell);
+  run_in_shell(t, "TERM=linux " + kelpset_command(cfg));
+  const auto shows = [&](const char* what) {
+    return t.wait_until([&] { return t.text().find(what) != std::string::npos; });
+  };
+  ASSERT_TRUE(shows("Nodes...")) << t.text();
+  t.keys({"Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(shows("2:250/1")) << t.text();
+  t.keys({"Enter"});
+  ASSERT_TRUE(shows("Areafix Password")) << t.text();
+  t.keys({"Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(shows("NETPASS")) << t.text();  // its own box shows the text
+
+  t.keys({"C-z"});
+  wait_stopped(t);
+  EXPECT_EQ(t.text_with_history().find("NETPASS"), std::string::npos) << t.text_with_history();
+  EXPECT_EQ(t.text_with_history().find("Node Options"), std::string::npos) << t.text_with_history();
+
+  resume(t);
+  ASSERT_TRUE(shows("NETPASS")) << t.text();
+  t.keys({"Escape", "Escape", "Escape"});
+  ASSERT_TRUE(t.wait_until([&] { return t.text().find("Node Options") == std::string::npos; })) << t.text();
+  leave_without_saving(t);
+  ASSERT_TRUE(t.wait_until([&] { return t.text().find("Save Config File") == std::string::npos; })) << t.text();
+  EXPECT_EQ(t.text_with_history().find("NETPASS"), std::string::npos) << t.text_with_history();
+  EXPECT_EQ(t.text_with_history().find("Nodes..."), std::string::npos) << t.text_with_history();
+}
+
+// The pane as a terminal shows it: tmux's SO ... SI around characters of
+// the line-drawing set turned into the glyphs their letters stand for, the
+// other escape sequences left out.
+std::string as_shown(const std::string& escaped) {
+  static const std::pair<char, const char*> line_drawing[] = {
+      {'l', "┌"}, {'k', "┐"}, {'m', "└"}, {'j', "┘"}, {'q', "─"}, {'x', "│"},
+      {'t', "├"}, {'u', "┤"}, {'a', "▒"}, {'0', "█"}, {'-', "↑"}, {'.', "↓"}};
+  std::string out;
+  bool shifted = false;
+  for (std::size_t i = 0; i < escaped.size(); ++i) {
+    const char c = escaped[i];
+    if (c == '\016' || c == '\017') {
+      shifted = c == '\016';
+    } else if (c == '\033' && i + 1 < escaped.size() && escaped[i + 1] == '[') {
+      for (i += 2; i < escaped.size() && (escaped[i] < 0x40 || escaped[i] > 0x7E); ++i) {
+      }
+    } else if (c == '\033') {
+      i += 2;  // ESC ( B and the like
+    } else {
+      const char* glyph = nullptr;
+      for (const auto& [letter, shown] : line_drawing)
+        if (shifted && letter == c) glyph = shown;
+      if (glyph) out += glyph; else out += c;
+    }
+  }
+  return out;
+}
+
+// A tmux started from inside GNU screen inherits STY; its panes are tmux's,
+// where the mouse works.
+TEST_F(Multiplexer, InsideTmuxTheMouseIsUsedEvenWithAnInheritedSty) {
+  const std::vector<screen_shot> model = model_walk(cfg, 25, 1);  // with the mouse boxes
+  tmux_session t(dir.path(), 80, 25, "STY=4242.pts-9.outer " + kelpset_command(cfg));
+  std::string difference;
+  ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
+  EXPECT_EQ(t.format("#{mouse_button_flag}"), "1");
+  leave_without_saving(t);
+}
+
+// What the terminal sends for a notch of the wheel (SGR mouse reports), as
+// tmux send-keys -H wants it: one hexadecimal byte a key.
+std::vector<std::string> wheel_notch(bool down) {
+  const std::string report = std::string("\033[<") + (down ? "65" : "64") + ";40;12M";
+  std::vector<std::string> keys = {"-H"};
+  for (unsigned char c : report) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02x", c);
+    keys.push_back(hex);
+  }
+  return keys;
+}
+
+// The hidden cursor waits on the bar's first text cell (where a screen
+// reader looks), and the wheel moves the bar an item a notch, not round.
+TEST_F(Multiplexer, TheHiddenCursorFollowsTheBarAndTheWheelMovesIt) {
+  tmux_session t(dir.path(), 80, 25, kelpset_command(cfg));
+  const auto cursor_at = [&](const char* where) {
+    return t.wait_until([&] { return t.format("#{cursor_flag} #{cursor_x} #{cursor_y}") == where; });
+  };
+  // The main menu's first item is on row 9 from column 18 (counted from 1).
+  ASSERT_TRUE(cursor_at("0 17 8")) << t.format("#{cursor_flag} #{cursor_x} #{cursor_y}") << "\n" << t.text();
+  t.keys({"Down"});
+  EXPECT_TRUE(cursor_at("0 17 9")) << t.format("#{cursor_x} #{cursor_y}");
+  t.keys(wheel_notch(true));
+  EXPECT_TRUE(cursor_at("0 17 10")) << t.format("#{cursor_x} #{cursor_y}");
+  for (int i = 0; i < 4; ++i) t.keys(wheel_notch(false));
+  EXPECT_TRUE(cursor_at("0 17 8")) << t.format("#{cursor_x} #{cursor_y}");  // the first item: no further
+  const std::string before = t.text();
+  t.keys({"Enter"});  // Mailer Type switches; the bar stays on it
+  EXPECT_TRUE(t.wait_until([&] { return t.text() != before; })) << t.text();
+  EXPECT_TRUE(cursor_at("0 17 8")) << t.format("#{cursor_x} #{cursor_y}");
+  leave_without_saving(t);
+}
+
+// Under the C locale the terminal is not taken to speak UTF-8: the frames go
+// out in its line-drawing set, and not one byte above 127 is sent.
+TEST_F(Multiplexer, TerminalsThatAreNotUtf8GetTheirLineDrawingSet) {
+  struct terminal {
+    const char* term;
+    const char* top_left;  // with the mouse boxes where the terminal reports the mouse
+  };
+  for (const terminal& term : {terminal{"tmux-256color", "┌[█][?]───"}, terminal{"vt100", "┌──────"}}) {
+    SCOPED_TRACE(term.term);
+    tmux_session t(dir.path(), 80, 25, shell);
+    ASSERT_TRUE(t.wait_until([&] { return t.text().find("$") != std::string::npos; })) << t.text();
+    const std::string wire = dir / (std::string("wire-") + term.term);
+    t.record_output(wire);
+    run_in_shell(t, "LC_ALL=C TERM=" + std::string(term.term) + " " + kelpset_command(cfg));
+    ASSERT_TRUE(t.wait_until([&] { return t.text().find("Additional Echo Lists...") != std::string::npos; }))
+        << t.text();
+    t.keys({"Down"});
+    std::string shown;
+    EXPECT_TRUE(t.wait_until([&] {
+      shown = as_shown(t.text_with_attributes());
+      return shown.find(term.top_left) != std::string::npos && shown.find("│ │Additional Echo Lists...") != std::string::npos &&
+             shown.find("└──────") != std::string::npos;
+    })) << shown;
+    EXPECT_NE(shown.find("▒▒▒▒▒▒"), std::string::npos) << shown;  // the backdrop
+    leave_without_saving(t);
+    ASSERT_TRUE(t.wait_until([&] { return read_file(wire).find("Save Config File") != std::string::npos; }));
+    const std::string bytes = read_file(wire);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      ASSERT_LT(static_cast<unsigned char>(bytes[i]), 0x80) << "byte " << i << " of " << bytes.size();
+  }
+  EXPECT_EQ(read_file(cfg), thirty_nodes());
+}
+
 // Refused at start, with how to fix it, status 1.
 TEST_F(Multiplexer, TerminalsThatCannotDoTheJobAreRefused) {
   struct refusal {
@@ -270,7 +508,7 @@ TEST_F(Multiplexer, TerminalsThatCannotDoTheJobAreRefused) {
     const char* message;
   };
   const refusal cases[] = {
-      {"24 rows", 24, "", "Enlarge the window"},
+      {"23 rows", 23, "", "at least 80x24"},
       {"TERM=dumb", 25, "TERM=dumb ", "cannot move the cursor"},
   };
   for (const refusal& r : cases) {

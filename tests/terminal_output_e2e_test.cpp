@@ -130,14 +130,35 @@ void change(model& m, std::mt19937& rng) {
   }
 }
 
-void expect_same_screen(const emulator& e, model& m, int colours, const std::string& where) {
+// What the emulator shows for a screen character sent as `glyphs` says: a
+// line-drawing one is what the terminal's own set gives for its letter.
+struct expected_glyphs {
+  plat::glyph_set glyphs;
+  char32_t line_drawing[128] = {};
+  expected_glyphs(plat::glyph_set set, const plat::terminal_caps& caps) : glyphs(set) {
+    for (int letter = 0x21; letter < 0x7F; ++letter) {
+      emulator e(1, 4);
+      e.feed(caps.enacs + caps.smacs + static_cast<char>(letter));
+      line_drawing[letter] = static_cast<char32_t>(e.cell(1, 1).chars[0]);
+    }
+  }
+  char32_t of(std::uint8_t code) const {
+    const plat::glyph& g = glyphs[code];
+    if (glyphs.set() == plat::charset::utf8) return plat::cp437_glyph(code);
+    if (g.acs) return line_drawing[static_cast<unsigned char>(g.bytes[0])];
+    return static_cast<unsigned char>(g.bytes[0]);
+  }
+};
+
+void expect_same_screen(const emulator& e, model& m, int colours, const std::string& where,
+                        const expected_glyphs& glyphs) {
   int wrong = 0;
   for (int row = 1; row <= m.rows; ++row) {
     for (int col = 1; col <= 80; ++col) {
       const plat::cell_look look = m.at(col, row);
       const VTermScreenCell c = e.cell(col, row);
       const char32_t glyph = c.chars[0] == 0 ? U' ' : static_cast<char32_t>(c.chars[0]);
-      const char32_t want = plat::cp437_glyph(static_cast<std::uint8_t>(look & 0xFF));
+      const char32_t want = glyphs.of(static_cast<std::uint8_t>(look & 0xFF));
       const bool same = glyph == want && shown_look(c) == expected_look(static_cast<std::uint8_t>(look >> 8), colours);
       if (!same && ++wrong <= 3) {
         ADD_FAILURE() << where << ": cell " << col << "," << row << " shows U+" << std::hex << static_cast<std::uint32_t>(glyph) << " "
@@ -158,6 +179,7 @@ struct terminal_case {
   int rows;         // the model's
   int colours;      // 0: black and white
   bool newline_returns = false;  // the tty turns LF into CR LF on the way
+  plat::charset set = plat::charset::utf8;
 };
 
 // Where the output uses rep (CSI n b), what precedes it is one printable
@@ -185,17 +207,27 @@ TEST(TerminalOutput, EveryFrameLeavesTheEmulatorShowingTheModel) {
       {"xterm-256color", 30, 100, 25, 256}, // wider and taller than the model
       {"xterm-256color", 50, 80, 50, 256},
       {"xterm-256color", 25, 80, 25, 256, true},
+      // Not UTF-8: the line-drawing set (shifted in with SO, or chosen with
+      // ESC ( 0), or ASCII alone.
+      {"tmux-256color", 25, 80, 25, 256, false, plat::charset::acs},
+      {"xterm-256color", 25, 80, 25, 256, false, plat::charset::acs},
+      {"vt100", 24, 80, 24, 0, false, plat::charset::acs},
+      {"linux", 25, 80, 25, 8, false, plat::charset::acs},
+      {"xterm-256color", 25, 80, 25, 256, false, plat::charset::ascii},
   };
   for (const terminal_case& t : cases) {
     SCOPED_TRACE(std::string(t.term) + " " + std::to_string(t.cols) + "x" + std::to_string(t.lines) +
-                 " colours " + std::to_string(t.colours) + (t.newline_returns ? " LF as CR LF" : ""));
+                 " colours " + std::to_string(t.colours) + (t.newline_returns ? " LF as CR LF" : "") + " " +
+                 plat::charset_name(t.set));
     plat::terminal_caps caps;
     if (!plat::read_terminal_caps_of(t.term, t.lines, t.cols, t.colours, caps)) {
       ADD_FAILURE() << "no terminal description " << t.term;
       continue;
     }
     caps.newline_returns = t.newline_returns;
-    plat::frame_writer writer(caps);
+    const plat::glyph_set glyphs(t.set, caps.acsc);
+    const expected_glyphs want(glyphs, caps);
+    plat::frame_writer writer(caps, glyphs);
     emulator e(t.lines, t.cols);
     model m(t.rows);
     std::mt19937 rng(20240613);
@@ -211,8 +243,11 @@ TEST(TerminalOutput, EveryFrameLeavesTheEmulatorShowingTheModel) {
         for (std::size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 2)) out.insert(at, 1, '\r');
       }
       EXPECT_EQ(rep_after_non_ascii(out), std::string::npos) << "step " << step;
+      if (t.set != plat::charset::utf8) {
+        for (unsigned char c : out) ASSERT_LT(c, 0x80) << "step " << step;
+      }
       e.feed(out);
-      expect_same_screen(e, m, t.colours, "step " + std::to_string(step));
+      expect_same_screen(e, m, t.colours, "step " + std::to_string(step), want);
       if (HasFailure()) return;
     }
   }

@@ -77,7 +77,8 @@ struct probe_run {
     pid = forkpty(&master, nullptr, &start_modes, &ws);
     if (pid == 0) {
       setenv("TERM", "xterm-256color", 1);
-      for (const char* name : {"LINES", "COLUMNS", "ESCDELAY", "NO_COLOR"}) unsetenv(name);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      for (const char* name : {"LINES", "COLUMNS", "ESCDELAY", "NO_COLOR", "KELPSET_CHARSET"}) unsetenv(name);
       for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
       if (redirect_streams) {
         const int null_fd = open("/dev/null", O_RDWR);
@@ -305,13 +306,13 @@ std::size_t widest_line(const std::string& output) {
 
 TEST(TerminalPty, TooSmallTerminalIsRefusedWithStatusOne) {
   struct size_case { int cols, rows; const char* message; };
-  for (const size_case& c : {size_case{79, 25, "(it is 79x25)"}, size_case{80, 24, "(it is 80x24)"}}) {
+  for (const size_case& c : {size_case{79, 24, "(it is 79x24)"}, size_case{80, 23, "(it is 80x23)"}}) {
     SCOPED_TRACE(c.message);
     probe_run run(c.cols, c.rows, {"TMUX=/tmp/tmux-0/default,1,0"});
     const int status = run.finish();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(run.output.find(std::string("kelpset: the terminal must be at least 80 columns by 25 rows ") + c.message),
+    EXPECT_NE(run.output.find(std::string("kelpset: the terminal must be at least 80x24 ") + c.message),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("Enlarge the window"), std::string::npos) << run.output;

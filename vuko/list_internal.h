@@ -37,6 +37,9 @@ void list_dim(const list_window& lw, bool mark);
 void list_paint_bar(const list_window& lw, std::uint8_t attr);  // the bar row's text cells
 void list_print_item(const list_window& lw, int item, int row, std::uint8_t attr);
 void list_redraw_page(const list_window& lw, int first);  // bar on item *lw.cur
+// Leaves the (hidden) text cursor on the bar's first text cell, where a
+// screen reader looks for the focus.
+void list_park_cursor(const list_window& lw);
 void list_mark_up(const list_window& lw, bool shown);
 void list_mark_down(const list_window& lw, bool shown);
 

@@ -280,7 +280,16 @@ void bar_to_row(list_window& lw, int row) {
   move_bar_on_page(lw, lw.f + row, row);
 }
 
+// The wheel moves the bar one item a notch, as Up and Down but without
+// going round from one end to the other.
+void on_wheel(list_window& lw, int notches) {
+  lw.p = 0;
+  for (; notches < 0 && *lw.cur > 0; ++notches) go_up(lw);
+  for (; notches > 0 && *lw.cur < lw.n - 1; --notches) go_down(lw);
+}
+
 std::int16_t on_mouse(list_window& lw) {
+  if (const int notches = plat::mouse_wheel(); notches != 0 && lw.n > 0) on_wheel(lw, notches);
   const plat::mouse_status state = plat::mouse_state();
   if (state.buttons & 1) {
     const int row = item_row_at(lw, state.x / 8 + 1, state.y / 8 + 1);
@@ -335,6 +344,7 @@ std::int16_t list_run(list_window& lw) {
       const std::int16_t result = on_mouse(lw);
       if (result != STAY) return result;
     }
+    list_park_cursor(lw);
     if (!vuko_key(1)) {
       vuko_wait_ms(0);
       continue;

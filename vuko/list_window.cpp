@@ -25,10 +25,12 @@ rect saved_rect(const list_window& lw) {
 }
 rect window_rect(const list_window& lw) { return {list_left(lw), list_top(lw), list_right(lw), list_bottom(lw)}; }
 
+// Releases and wheel notches made before the window opened are not its own.
 void discard_mouse_releases() {
   if (!mouse_present()) return;
   plat::mouse_releases(0, nullptr, nullptr);
   plat::mouse_releases(1, nullptr, nullptr);
+  plat::mouse_wheel();
 }
 
 void draw_legend(std::uint16_t mode, const list_page* page) {
@@ -352,6 +354,8 @@ void list_print_item(const list_window& lw, int item, int row, std::uint8_t attr
   plat::put_text(list_text_left(lw), screen_row, list_text_right(lw), screen_row, cells);
   vuko_mouse_show();
 }
+
+void list_park_cursor(const list_window& lw) { plat::goto_xy(list_text_left(lw), list_item_row(lw, lw.k)); }
 
 void list_redraw_page(const list_window& lw, int first) {
   for (int r = 0; r < list_rows(lw); ++r)

@@ -22,8 +22,10 @@ namespace e2e {
 namespace {
 
 // Variables that would make the program ignore the pseudo-terminal's size or
-// look, whatever the test's own environment holds.
-constexpr const char* always_unset[] = {"LINES", "COLUMNS", "NO_COLOR", "ESCDELAY", "TERMINFO", "TERMCAP"};
+// look, whatever the test's own environment holds. The emulator speaks UTF-8,
+// and so does the locale the program is given unless a test sets another.
+constexpr const char* always_unset[] = {"LINES",    "COLUMNS", "NO_COLOR", "ESCDELAY", "TERMINFO",
+                                        "TERMCAP",  "LANG",    "LC_CTYPE", "LC_ALL",   "KELPSET_CHARSET"};
 
 std::string name_of(const std::string& assignment) { return assignment.substr(0, assignment.find('=')); }
 
@@ -39,8 +41,10 @@ std::vector<std::string> child_environment(const session_options& options) {
     if (std::find(removed.begin(), removed.end(), name_of(entry)) == removed.end()) env.push_back(entry);
   }
   env.push_back("TERM=xterm-256color");
+  env.push_back("LC_ALL=C.UTF-8");
   for (const std::string& e : options.env_set) {
     if (name_of(e) == "TERM") env.erase(std::find(env.begin(), env.end(), "TERM=xterm-256color"));
+    if (name_of(e) == "LC_ALL") env.erase(std::find(env.begin(), env.end(), "LC_ALL=C.UTF-8"));
     env.push_back(e);
   }
   return env;

@@ -16,7 +16,9 @@ namespace e2e {
 namespace {
 
 // Runs a program with the test's environment less TMUX (the test may itself
-// run inside tmux) and a TERM (CI may have none); returns its standard output.
+// run inside tmux), a TERM (CI may have none) and a UTF-8 locale (tmux -u
+// speaks UTF-8; a test may give its command another); returns its standard
+// output. A tmux server's panes inherit this environment.
 std::string run(const std::vector<std::string>& args) {
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe");
@@ -30,7 +32,9 @@ std::string run(const std::vector<std::string>& args) {
     close(out[0]);
     close(out[1]);
     unsetenv("TMUX");
+    unsetenv("KELPSET_CHARSET");
     setenv("TERM", "xterm-256color", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -74,7 +78,7 @@ tmux_session::tmux_session(const std::string& dir, int cols, int rows, const std
              "set -g remain-on-exit on\n"
              "set -g default-terminal tmux-256color\n"
              "set -g escape-time 10\n"
-             "set -g history-limit 0\n");
+             "set -g history-limit 1000\n");
   run({"tmux", "-u", "-S", socket_, "-f", config, "new-session", "-d", "-x", std::to_string(cols), "-y",
        std::to_string(rows), command});
 }
@@ -112,6 +116,16 @@ std::string tmux_session::text() {
   std::string out;
   for (const std::string& line : lines()) out += line + "\n";
   return out;
+}
+
+std::string tmux_session::text_with_history() {
+  return tmux({"capture-pane", "-p", "-t", "0", "-S", "-"});
+}
+
+std::string tmux_session::text_with_attributes() { return tmux({"capture-pane", "-p", "-e", "-t", "0"}); }
+
+void tmux_session::record_output(const std::string& file) {
+  tmux({"pipe-pane", "-t", "0", "cat >> " + quoted(file)});
 }
 
 std::string tmux_session::format(const std::string& fmt) {

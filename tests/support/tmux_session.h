@@ -38,6 +38,13 @@ class tmux_session {
   // The pane's rows as text (UTF-8), trailing blanks removed.
   std::vector<std::string> lines();
   std::string text();  // lines joined with "\n"
+  // The pane's scrollback (what scrolled off its top) and then its rows.
+  std::string text_with_history();
+  // The pane's rows with their attributes as escape sequences; tmux marks
+  // characters of the line-drawing set by SO (shift out) and SI.
+  std::string text_with_attributes();
+  // From now on, every byte the pane's programs write is appended to `file`.
+  void record_output(const std::string& file);
   // A tmux format of the pane: "#{cursor_x}", "#{alternate_on}", ...
   std::string format(const std::string& fmt);
   // A command followed by a line with its exit status, for exit_status().
