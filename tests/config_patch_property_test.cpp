@@ -416,11 +416,6 @@ outcome run_case(std::uint32_t seed) {
   return out;
 }
 
-std::uint32_t env_number(const char* name, std::uint32_t fallback) {
-  const char* text = std::getenv(name);
-  return text && *text ? static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)) : fallback;
-}
-
 TEST(PatchedSave, KeepsEveryUnchangedLineAndReadsBackAsHeld) {
   std::uint32_t first = 1, cases = env_number("KELPSET_PATCH_CASES", 1000);
   if (const std::uint32_t one = env_number("KELPSET_PATCH_SEED", 0)) first = one, cases = 1;

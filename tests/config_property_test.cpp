@@ -101,11 +101,6 @@ case_plan cut_down(case_plan plan) {
   return plan;
 }
 
-std::uint32_t env_number(const char* name, std::uint32_t fallback) {
-  const char* text = std::getenv(name);
-  return text && *text ? static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)) : fallback;
-}
-
 TEST(SaveAndReadBack, EveryRecordTheMenusCanMakeReadsBackAsHeld) {
   std::uint32_t first = 1, cases = env_number("KELPSET_PROPERTY_CASES", 2000);
   if (const std::uint32_t one = env_number("KELPSET_PROPERTY_SEED", 0)) first = one, cases = 1;

@@ -41,6 +41,19 @@ std::string lf_lines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// Enter on Mailer Type (Binkley/FLO), then Esc and Yes: the program ends with status 0.
+void switch_mailer_type_and_save(terminal_session& s) {
+  s.enter();
+  ASSERT_TRUE(s.wait_for_text(main_item("Mailer Type", "Binkley/FLO"))) << s.screen_text();
+  ASSERT_TRUE(save_and_leave(s)) << s.screen_text();
+}
+
+// The fixture saved with Mailer Type switched: one new line where the writer puts it.
+std::string fixture_with_flo_mailer() {
+  std::string expected = fixture;
+  return expected.insert(expected.find("AREAFILE"), "FLO_MAILER\n");
+}
+
 
 // Main menu rows and columns on an 80x25 screen.
 constexpr int menu_text_col = 18;
@@ -397,14 +410,7 @@ TEST(E2eCaseSensitivePaths, LowerCasePathIsFoundAndRewrittenInPlace) {
   EXPECT_TRUE(s.screen_contains(upper(cfg))) << s.screen_text();
   EXPECT_TRUE(s.screen_contains(main_item("Maximum Packet Size", "125K"))) << s.screen_text();
 
-  s.enter();
-  ASSERT_TRUE(s.wait_for_text(main_item("Mailer Type", "Binkley/FLO"))) << s.screen_text();
-  s.esc();
-  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
-  s.enter();
-  const session_end end = s.wait_exit();
-  ASSERT_TRUE(end.exited);
-  EXPECT_EQ(end.status, 0);
+  switch_mailer_type_and_save(s);
 
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "xyz/sub"))
@@ -412,9 +418,7 @@ TEST(E2eCaseSensitivePaths, LowerCasePathIsFoundAndRewrittenInPlace) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"kelpmail.bak", "kelpmail.cfg"}));
   EXPECT_EQ(read_file(dir / "xyz/sub/kelpmail.bak"), fixture);
-  std::string expected = fixture;
-  expected.insert(expected.find("AREAFILE"), "FLO_MAILER\n");
-  EXPECT_EQ(read_file(cfg), expected);
+  EXPECT_EQ(read_file(cfg), fixture_with_flo_mailer());
 }
 
 // A file beside another whose name differs only in case: the one named is
@@ -427,17 +431,8 @@ TEST(E2eCaseSensitivePaths, TheFileNamedIsSavedNotItsCaseVariant) {
   terminal_session s(kelpset_options({cfg}));
   ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
   EXPECT_TRUE(s.screen_contains(main_item("Maximum Packet Size", "125K"))) << s.screen_text();
-  s.enter();
-  ASSERT_TRUE(s.wait_for_text(main_item("Mailer Type", "Binkley/FLO"))) << s.screen_text();
-  s.esc();
-  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
-  s.enter();
-  const session_end end = s.wait_exit();
-  ASSERT_TRUE(end.exited);
-  EXPECT_EQ(end.status, 0);
-  std::string expected = fixture;
-  expected.insert(expected.find("AREAFILE"), "FLO_MAILER\n");
-  EXPECT_EQ(read_file(cfg), expected);
+  switch_mailer_type_and_save(s);
+  EXPECT_EQ(read_file(cfg), fixture_with_flo_mailer());
   EXPECT_EQ(read_file(other), "PKTSIZE 64000\n");
   EXPECT_EQ(read_file(dir / "kelpmail.bak"), fixture);
 }

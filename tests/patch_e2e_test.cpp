@@ -26,6 +26,14 @@ void set_packet_size(terminal_session& s) {
   ASSERT_TRUE(s.wait_for_text(main_item("Maximum Packet Size", "62K"))) << s.screen_text();
 }
 
+// kelpset started so, the packet size set to 64000 and saved with Yes.
+void save_packet_size(const session_options& options) {
+  terminal_session s(options);
+  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+  set_packet_size(s);
+  ASSERT_TRUE(save_and_leave(s)) << s.screen_text();
+}
+
 std::string with_packet_size_64000(std::string text) {
   const std::size_t at = text.find("PKTSIZE 128000");
   return text.replace(at, std::string("PKTSIZE 128000").size(), "PKTSIZE 64000");
@@ -35,10 +43,7 @@ TEST(E2ePatch, TheSampleWithOneEditedNumberDiffersInThatLineOnly) {
   scratch_dir dir;
   const std::string cfg = dir / "KELPMAIL.CFG";
   write_file(cfg, sample());
-  terminal_session s(kelpset_options({cfg}));
-  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
-  set_packet_size(s);
-  ASSERT_TRUE(save_and_leave(s)) << s.screen_text();
+  save_packet_size(kelpset_options({cfg}));
   EXPECT_EQ(read_file(cfg), with_packet_size_64000(sample()));
   EXPECT_EQ(read_file(dir / "KELPMAIL.BAK"), sample());
 }
@@ -54,10 +59,7 @@ TEST(E2ePatch, LinesTheWriterCouldNotKeepSurviveAnUnrelatedEdit) {
   ASSERT_EQ(areafix.size(), 254u);
   const std::string text = "PKTSIZE 128000\r\n" + areafix + "\r\nPACKER\r\nEND\r\nUSEPACKER NONE 1:1/1\r\n";
   write_file(cfg, text);
-  terminal_session s(kelpset_options({cfg}));
-  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
-  set_packet_size(s);
-  ASSERT_TRUE(save_and_leave(s)) << s.screen_text();
+  save_packet_size(kelpset_options({cfg}));
   EXPECT_EQ(read_file(cfg), with_packet_size_64000(text));
 }
 
@@ -71,10 +73,7 @@ TEST(E2ePatch, ASecondHardLinkSeesTheChange) {
   std::filesystem::create_hard_link(cfg, other);
   struct stat before {};
   ASSERT_EQ(stat(cfg.c_str(), &before), 0);
-  terminal_session s(kelpset_options({cfg}));
-  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
-  set_packet_size(s);
-  ASSERT_TRUE(save_and_leave(s)) << s.screen_text();
+  save_packet_size(kelpset_options({cfg}));
   struct stat after {};
   ASSERT_EQ(stat(cfg.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
@@ -99,10 +98,7 @@ TEST(E2ePatch, AGroupMembersSaveKeepsTheOwner) {
   session_options o = kelpset_options({cfg});
   o.argv.insert(o.argv.begin(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(user), "--regid=" + std::to_string(user),
                                  "--groups=" + std::to_string(group), "--"});
-  terminal_session s(o);
-  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
-  set_packet_size(s);
-  ASSERT_TRUE(save_and_leave(s)) << s.screen_text();
+  save_packet_size(o);
   struct stat after {};
   ASSERT_EQ(stat(cfg.c_str(), &after), 0);
   EXPECT_EQ(after.st_uid, 0u);

@@ -5,6 +5,7 @@
 #include "tests/support/random_edits.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -301,5 +302,10 @@ const operation& any_operation(rng_t& rng) {
 }  // namespace
 
 void random_edit(rng_t& rng) { any_operation(rng).apply(rng); }
+
+std::uint32_t env_number(const char* name, std::uint32_t fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)) : fallback;
+}
 
 }  // namespace cfgtest

@@ -1,6 +1,7 @@
 // Random values and random editor actions for the property tests.
 #pragma once
 
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -15,5 +16,8 @@ std::string word(rng_t& rng, int max);
 
 // One action a user could make in any menu, on tosser_cfg.
 void random_edit(rng_t& rng);
+
+// A number from the environment (the number of cases, a seed to run alone).
+std::uint32_t env_number(const char* name, std::uint32_t fallback);
 
 }  // namespace cfgtest
