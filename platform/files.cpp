@@ -126,7 +126,7 @@ path_lookup look_up_path(const char* path) {
   bool trailing = text.size() > 1 && (text.back() == '/' || text.back() == '\\');
   path_lookup found;
   std::string& result = found.path;
-  result = absolute ? "/" : "";
+  if (absolute) result.push_back('/');
   bool missing = false;  // below a missing or ambiguous directory nothing is matched
   for (const std::string& part : split_components(text)) {
     std::string candidate = result + part;
