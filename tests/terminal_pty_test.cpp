@@ -389,7 +389,9 @@ TEST(TerminalPty, AStopGivesTheTerminalBackAndContinuingRepaints) {
     ASSERT_GT(probe, 0) << run.log();
     if (how[0] == 'C') run.send("\x1a"); else kill(probe, SIGTSTP);
     ASSERT_TRUE(run.wait_for_state(probe, 'T')) << run.output;
-    run.read_some(100);
+    // What it wrote before it stopped may take more than one read.
+    EXPECT_TRUE(run.wait_for_output("\033[?1049l", 2000)) << run.output;
+    run.read_some(50);
     EXPECT_TRUE(run.modes_restored());
     expect_terminal_given_back(run.output);
 
