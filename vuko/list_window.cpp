@@ -202,6 +202,7 @@ void settle_position(list_window& lw) {
 void place_bar_at_row(list_window& lw, int row) {
   std::int16_t& cur = *lw.cur;
   cur = static_cast<std::int16_t>(std::clamp<int>(cur, 0, std::max(lw.n - 1, 0)));
+  row = std::clamp(row, 0, std::max(list_rows(lw) - 1, 0));  // a row the window has
   lw.f = std::clamp(cur - row, 0, std::max(lw.n - list_rows(lw), 0));
   lw.k = cur - lw.f;
   if (lw.bar) *lw.bar = static_cast<std::int16_t>(lw.k);
