@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "config/config.h"
+#include "config/record_guards.h"
 #include "config/refusals.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
@@ -118,21 +119,38 @@ void write_program_item(int buffer, const arcdef& program) { set_option(buffer, 
 
 }  // namespace
 
+namespace {
+
+// A copy of the program with one text field changed is stored unless a
+// guard of that field refuses it.
+template <std::size_t N>
+std::string set_program_text(arcdef& program, std::size_t self, char (arcdef::*field)[N], packer_field guarded,
+                             const char* text) {
+  arcdef changed = program;
+  copy_text_field(changed.*field, text);
+  if (std::string why = field_refusal(guarded, {&tosser_cfg.arcdefs, self, program, changed}); !why.empty())
+    return why;
+  copy_text_field(program.*field, text);
+  return {};
+}
+
+}  // namespace
+
 std::string set_packer_name(arcdef& program, std::size_t self, const char* text) {
-  return store_unless(packer_name_refusal(tosser_cfg.arcdefs, text, self), program.name, text);
+  return set_program_text(program, self, &arcdef::name, packer_field::name, text);
 }
 
 std::string set_hex_id(arcdef& program, const char* text) {
-  return store_unless(one_word_refusal(text), program.hexid, text);
+  return set_program_text(program, NOT_IN_TABLE, &arcdef::hexid, packer_field::hex_id, text);
 }
 
 // Command lines keep their inner blanks.
 std::string set_pack_command(arcdef& program, const char* text) {
-  return store_unless(phrase_refusal(text), program.pack, text);
+  return set_program_text(program, NOT_IN_TABLE, &arcdef::pack, packer_field::pack, text);
 }
 
 std::string set_unpack_command(arcdef& program, const char* text) {
-  return store_unless(phrase_refusal(text), program.unpack, text);
+  return set_program_text(program, NOT_IN_TABLE, &arcdef::unpack, packer_field::unpack, text);
 }
 
 void archive_program_record_menu(std::size_t k) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "config/config.h"
+#include "config/record_guards.h"
 #include "config/refusals.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
@@ -85,13 +86,11 @@ std::string echo_list_title(const echolist&) { return "Echo List"; }
 
 void write_echo_list_item(int buffer, const echolist& list) { set_option(buffer, "%-50.50s", list.path); }
 
-// Every change to a list goes through a copy that must still say what it
-// held: its path a path, forwarding with password and hub, the line not cut.
-std::string store_if_kept(echolist& list, echolist changed) {
+// Every change to a list goes through a copy that forwards exactly when it
+// has a password and that the guards of the field changed let through.
+std::string store_if_kept(echolist& list, echolist changed, echolist_field field) {
   set_forwarding_by_password(changed);
-  if (std::string why = echolist_path_refusal(changed); !why.empty()) return why;
-  if (std::string why = forwarding_refusal(changed); !why.empty()) return why;
-  if (std::string why = echolist_line_refusal(changed, list); !why.empty()) return why;
+  if (std::string why = field_refusal(field, {nullptr, NOT_IN_TABLE, list, changed}); !why.empty()) return why;
   list = changed;
   return {};
 }
@@ -102,25 +101,23 @@ std::string set_echo_list_path(echolist& list, const char* text) {
   if (text[0] == '\0') return {};
   echolist changed = list;
   copy_text_field(changed.path, text);
-  return store_if_kept(list, changed);
+  return store_if_kept(list, changed, echolist_field::path);
 }
 
 std::string set_hub(echolist& list, const char* text) {
   echolist changed = list;
   if (text[0] == '\0') {
-    if (list.password[0]) return "Switch Forward Requests off first: they go to the hub.";
     changed.hub = {};
   } else if (hub_shown(list) != text) {
     if (std::string why = address_text_refusal(text, changed.hub); !why.empty()) return why;
   }
-  return store_if_kept(list, changed);
+  return store_if_kept(list, changed, echolist_field::hub);
 }
 
 std::string set_forward_password(echolist& list, const char* text) {
-  if (std::string why = one_word_refusal(text); !why.empty()) return why;
   echolist changed = list;
   copy_text_field(changed.password, text);
-  return store_if_kept(list, changed);
+  return store_if_kept(list, changed, echolist_field::forward_password);
 }
 
 void stop_forwarding(echolist& list) {
@@ -131,9 +128,7 @@ void stop_forwarding(echolist& list) {
 std::string echo_list_flags_change_refusal(const echolist& list, const std::vector<areafix_flag>& flags) {
   echolist changed = list;
   changed.flags = flags;
-  if (std::string why = flag_list_refusal(flags); !why.empty()) return why;
-  if (std::string why = echolist_path_refusal(changed); !why.empty()) return why;
-  return echolist_line_refusal(changed, list);
+  return field_refusal(echolist_field::flags, {nullptr, NOT_IN_TABLE, list, changed});
 }
 
 table_description<echolist> echo_list_table() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "config/config.h"
+#include "config/record_guards.h"
 #include "config/refusals.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
@@ -193,8 +194,8 @@ std::string set_node_address(nodecfg& node, std::size_t self, const char* text) 
   nodecfg changed = node;
   if (std::string why = typed_address(node.addr, text, changed.addr); !why.empty()) return why;
   if (changed.addr == node.addr) return {};
-  if (std::string why = address_in_use_refusal(tosser_cfg.nodecfgs, changed.addr, self); !why.empty()) return why;
-  if (std::string why = areafix_line_refusal(changed, node); !why.empty()) return why;
+  if (std::string why = field_refusal(node_field::address, {&tosser_cfg.nodecfgs, self, node, changed}); !why.empty())
+    return why;
   node.addr = changed.addr;
   return {};
 }
@@ -206,28 +207,35 @@ std::string set_route(nodecfg& node, const char* text) {
   return {};
 }
 
+namespace {
+
+// A copy of the node with one text field changed is stored unless a guard
+// of that field refuses it.
+template <std::size_t N>
+std::string set_node_text(nodecfg& node, char (nodecfg::*field)[N], node_field guarded, const char* text) {
+  nodecfg changed = node;
+  copy_text_field(changed.*field, text);
+  if (std::string why = field_refusal(guarded, {nullptr, NOT_IN_TABLE, node, changed}); !why.empty()) return why;
+  copy_text_field(node.*field, text);
+  return {};
+}
+
+}  // namespace
+
 // The packet password keeps its inner blanks.
 std::string set_packet_password(nodecfg& node, const char* text) {
-  return store_unless(phrase_refusal(text), node.pktpwd, text);
+  return set_node_text(node, &nodecfg::pktpwd, node_field::packet_password, text);
 }
 
 std::string set_areafix_password(nodecfg& node, const char* text) {
-  if (std::string why = one_word_refusal(text); !why.empty()) return why;
-  nodecfg changed = node;
-  copy_text_field(changed.password, text);
-  if (!areafix_flags_refusal(changed).empty()) return "Delete the Areafix flags first: they are kept only with it.";
-  if (std::string why = areafix_line_refusal(changed, node); !why.empty()) return why;
-  copy_text_field(node.password, text);
-  return {};
+  return set_node_text(node, &nodecfg::password, node_field::areafix_password, text);
 }
 
 // Flags are kept only on the node's AREAFIX line, which needs the password.
 std::string areafix_flags_change_refusal(const nodecfg& node, const std::vector<areafix_flag>& flags) {
   nodecfg changed = node;
   changed.flags = flags;
-  if (std::string why = flag_list_refusal(flags); !why.empty()) return why;
-  if (!areafix_flags_refusal(changed).empty()) return "Set the Areafix Password first: flags are kept only with it.";
-  return areafix_line_refusal(changed, node);
+  return field_refusal(node_field::areafix_flags, {nullptr, NOT_IN_TABLE, node, changed});
 }
 
 void node_record_menu(std::size_t k) {

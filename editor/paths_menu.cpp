@@ -1,7 +1,7 @@
 // Paths and file names: the three mail directories and the area and log
 // files, each edited in an input box.
 #include "config/config.h"
-#include "config/refusals.h"
+#include "config/record_guards.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "vuko/vuko.h"
@@ -13,6 +13,7 @@ constexpr const char* paths_help =
     "when importing and exporting.\r\n";
 
 struct path_item {
+  settings_field setting;
   const char* label;
   char* field;
   std::size_t field_size;
@@ -24,21 +25,24 @@ struct path_item {
 constexpr int path_box_length = 50;
 
 path_item path_items[] = {
-    {"Inbound Directory", tosser_cfg.inbound, sizeof tosser_cfg.inbound, "<Specified in VCON>", "Inbound",
+    {settings_field::inbound, "Inbound Directory", tosser_cfg.inbound, sizeof tosser_cfg.inbound,
+     "<Specified in VCON>", "Inbound",
      "\2 Inbound Directory \2\r\n\r\nThis is the complete path (drive and directory) where your front\r\n"
      "end mailer stores, and where Kelpmail will look for, incoming message\r\nbundles and packets."},
-    {"Secure Inbound (optional)", tosser_cfg.secure_inbound, sizeof tosser_cfg.secure_inbound, "None Specified",
-     "Secure Inbound",
+    {settings_field::secure_inbound, "Secure Inbound (optional)", tosser_cfg.secure_inbound,
+     sizeof tosser_cfg.secure_inbound, "None Specified", "Secure Inbound",
      "\2 Secure Inbound Directory \2\r\n\r\nThis is the complete path (drive and directory) where your front\r\n"
      "end mailer stores, and where Kelpmail will look for, incoming message\r\nbundles and packets for SECURE "
      "sessions."},
-    {"Outbound Directory", tosser_cfg.outbound, sizeof tosser_cfg.outbound, "", "Outbound",
+    {settings_field::outbound, "Outbound Directory", tosser_cfg.outbound, sizeof tosser_cfg.outbound, "", "Outbound",
      "\2 Outbound Directory \2\r\n\r\nThis is the complete path (drive and directory) where your front\r\n"
      "end mailer will look for, and where Kelpmail will place, outgoing\r\nmessage bundles and packets."},
-    {"Area File", tosser_cfg.areafile, sizeof tosser_cfg.areafile, "VCON->DATA\\AREAS.BBS", "Areafile",
+    {settings_field::areafile, "Area File", tosser_cfg.areafile, sizeof tosser_cfg.areafile,
+     "VCON->DATA\\AREAS.BBS", "Areafile",
      "\2 Area File \2\r\n\r\nThis is the complete path (drive, directory, and filename) of the\r\n"
      "file Kelpmail will use as your AREAS.BBS file."},
-    {"Log File", tosser_cfg.logfile, sizeof tosser_cfg.logfile, "VCON->DATA\\KELPMAIL.LOG", "Logfile",
+    {settings_field::logfile, "Log File", tosser_cfg.logfile, sizeof tosser_cfg.logfile,
+     "VCON->DATA\\KELPMAIL.LOG", "Logfile",
      "\2 Log File \2\r\n\r\nThis is the complete path (drive, directory, and filename) of the\r\n"
      "file Kelpmail will use to log information each time it is run."},
 };
@@ -58,7 +62,7 @@ void build_path_items() {
 void edit_path(const path_item& p) {
   help_text = p.help;
   edit_text_field(CENTRED_SAVED, p.prompt, p.field, p.field_size, path_box_length, INPUT_EDIT | INPUT_UPPER, false,
-                  one_word_refusal);
+                  [&p](const char* text) { return field_refusal(p.setting, text); });
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // echo list forwarding. Every accepted value reads back as stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "config/record_guards.h"
 #include "config/refusals.h"
 #include "config/config.h"
 #include "config/config_internal.h"
@@ -327,6 +329,44 @@ TEST(RecordChecks, WholeRecordsAnswerWithTheirFirstFault) {
   cfgtest::read_cfg_text(cfg_text());
   EXPECT_EQ(cfgtest::config_differences(held, tosser_cfg), "");
   reset_tosser_cfg();
+}
+
+// A field missing from its table would be edited unchecked, and a check
+// only a field asks (or only the whole record) would let a menu store what
+// the whole-record check refuses, or the other way round.
+template <class Record, class Field>
+void expect_guards_agree(const record_guards<Record, Field>& table, std::initializer_list<Field> fields) {
+  for (const Field field : fields) {
+    int entries = 0;
+    for (const auto& entry : table.fields) entries += entry.field == field;
+    EXPECT_EQ(entries, 1) << "field " << static_cast<int>(field);
+  }
+  EXPECT_EQ(table.fields.size(), fields.size());
+  for (const record_check<Record> check : table.every) {
+    bool guards_a_field = false;
+    for (const auto& entry : table.fields)
+      for (const auto& guard : entry.guards) guards_a_field |= guard.check == check;
+    EXPECT_TRUE(guards_a_field) << "a whole-record check guards no field";
+  }
+  for (const auto& entry : table.fields)
+    for (const auto& guard : entry.guards)
+      EXPECT_NE(std::find(table.every.begin(), table.every.end(), guard.check), table.every.end())
+          << "field " << static_cast<int>(entry.field) << " asks a check the whole record does not";
+}
+
+TEST(RecordGuards, EveryFieldHasItsEntryAndEveryCheckGuardsAField) {
+  expect_guards_agree(node_guards(), {node_field::address, node_field::route, node_field::packet_password,
+                                      node_field::areafix_password, node_field::areafix_flags});
+  expect_guards_agree(packer_guards(),
+                      {packer_field::name, packer_field::hex_id, packer_field::pack, packer_field::unpack});
+  expect_guards_agree(echolist_guards(), {echolist_field::path, echolist_field::hub,
+                                          echolist_field::forward_password, echolist_field::flags});
+  for (const settings_field field : {settings_field::inbound, settings_field::secure_inbound, settings_field::outbound,
+                                     settings_field::areafile, settings_field::logfile}) {
+    int entries = 0;
+    for (const settings_guards& entry : settings_field_guards()) entries += entry.field == field;
+    EXPECT_EQ(entries, 1) << "setting " << static_cast<int>(field);
+  }
 }
 
 }  // namespace
