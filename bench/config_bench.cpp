@@ -142,7 +142,7 @@ void BM_save_one_edit(benchmark::State& state) {
     std::ofstream(path, std::ios::binary) << "; the sysop's own notes\r\n" << text;
   }
   reset_tosser_cfg();
-  tosser_cfg.cfg_path = path;
+  tosser_cfg.cfg_path = tosser_cfg.cfg_file = path;
   if (!read_bench_file(path)) state.SkipWithError("open failed");
   {
     std::ifstream in(path, std::ios::binary);
