@@ -37,51 +37,6 @@ namespace {
 
 constexpr std::uint32_t NONE = 0xFFFFFFFF;
 
-// ---- reading the file again ---------------------------------------------
-
-std::size_t lines_in(const std::string& text) {
-  std::size_t lines = 1;
-  for (const char* p = text.data(); (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p)));
-       ++p)
-    ++lines;
-  return lines;
-}
-
-// Room for the records and notes of a file of this text, reserved at once:
-// growing the tables as the file is read would copy them again and again.
-// Memory reserved and not used costs nothing until it is touched.
-void reserve_for(const std::string& text, reading_trace* trace) {
-  const std::size_t lines = lines_in(text);
-  tosser_cfg.nodecfgs.reserve(lines / 4);
-  if (!trace) return;
-  trace->pieces.reserve(lines + lines / 8);
-  trace->words.reserve(text.size() / 12);
-  trace->flags.reserve(text.size() / 24);
-}
-
-tosser_config read_text(const std::string& text, reading_trace* trace) {
-  tosser_config held = std::move(tosser_cfg);
-  reset_tosser_cfg();
-  reserve_for(text, trace);
-  // A stream opened for reading only never writes to its buffer.
-  std::FILE* in = text.empty() ? nullptr : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-  cfg_trace = trace;
-  if (in) {
-    read_cfg_stream(in);
-    std::fclose(in);
-  } else {
-    std::FILE* empty = std::tmpfile();
-    if (empty) {
-      read_cfg_stream(empty);
-      std::fclose(empty);
-    }
-  }
-  cfg_trace = nullptr;
-  tosser_config read = std::move(tosser_cfg);
-  tosser_cfg = std::move(held);
-  return read;
-}
-
 // ---- the file's lines ------------------------------------------------------
 
 struct file_line {
@@ -937,10 +892,8 @@ class patcher {
 
 }  // namespace
 
-tosser_config settings_of_text(const std::string& text) { return read_text(text, nullptr); }
-
 std::string patched_cfg_text(const std::string& file, const tosser_config& now) {
   reading_trace trace;
-  const tosser_config was = read_text(file, &trace);
+  const tosser_config was = settings_of_text(file, &trace);
   return patcher(file, was, trace, now).text();
 }
