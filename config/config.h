@@ -16,6 +16,11 @@ struct fido_addr {
   bool operator==(const fido_addr&) const = default;
 };
 
+// An address as one number (every part kept), for hashing and ordering.
+constexpr std::uint64_t address_key(const fido_addr& a) {
+  return (std::uint64_t{a.zone} << 48) | (std::uint64_t{a.net} << 32) | (std::uint64_t{a.node} << 16) | a.point;
+}
+
 // ---- option bits of tosser_cfg.misc ----------------------------------------
 constexpr std::uint32_t STORE_SEENBY = 0x00000040;
 constexpr std::uint32_t STORE_PATH = 0x00000080;

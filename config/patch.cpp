@@ -23,7 +23,6 @@
 #include <cstring>
 #include <deque>
 #include <map>
-#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +30,7 @@
 #include "config/config_internal.h"
 #include "config/piece_edit.h"
 #include "config/reader_trace.h"
+#include "config/settings_compare.h"
 #include "config/writer_lines.h"
 
 namespace {
@@ -74,10 +74,6 @@ struct group_key {
   std::uint64_t value;  // the status's index, the program, the type or the route
   bool operator<(const group_key& o) const { return kind != o.kind ? kind < o.kind : value < o.value; }
 };
-
-std::uint64_t address_key(const fido_addr& a) {
-  return (std::uint64_t{a.zone} << 48) | (std::uint64_t{a.net} << 32) | (std::uint64_t{a.node} << 16) | a.point;
-}
 
 // A program as both records know it: its place as read, or its place now for
 // one made in the editor, or none.
@@ -440,8 +436,7 @@ class patcher {
         changed.add_word(anchor, false, flag);
       }
     }
-    const file_line& line = lines_[piece.line];
-    if (line.content_end - line.begin + changed.added_length > MAX_LINE) return false;
+    if (room_used(p) + changed.added_length > MAX_LINE) return false;
     piece_edit& e = edit(p);
     for (const word_at& w : changed.removed_words) e.removed_words.push_back(w);
     for (word_insertion& i : changed.inserted) e.add_word(i.at, i.before_word, std::move(i.text));
@@ -522,7 +517,7 @@ class patcher {
     }
     if (program_was(was) != program_now(now)) remove_words(i, list_kind::usepacker, 0, true);
     if (!(was.route == now.route)) remove_words(i, list_kind::route, 0, true);
-    if (std::strcmp(was.password, now.password) != 0 || flags_text(was.flags) != flags_text(now.flags))
+    if (std::strcmp(was.password, now.password) != 0 || !same_flags(was.flags, now.flags))
       patch_areafix(i, was, now);
   }
 
@@ -565,12 +560,6 @@ class patcher {
         add_own_line("PKTTYPE", last_pkttype, pkttype_line(now), j);
       }  // a USEPACKER line: the last pass puts the node where it must be
     }
-  }
-
-  static std::string flags_text(const std::vector<areafix_flag>& flags) {
-    std::string text;
-    for (const areafix_flag& f : flags) text.append(f.text).push_back(' ');
-    return text;
   }
 
   void patch_packet_password(std::uint32_t i, const nodecfg& now) {
@@ -718,8 +707,9 @@ class patcher {
     return static_cast<std::uint16_t>(at);
   }
 
-  bool fits(std::uint32_t p, const std::string& word) {
-    return room_used(p) + edit(p).added_length + 1 + word.size() <= MAX_LINE;
+  bool fits(std::uint32_t p, const std::string& word) const {
+    const auto e = edits_.find(p);
+    return room_used(p) + (e == edits_.end() ? 0 : e->second.added_length) + 1 + word.size() <= MAX_LINE;
   }
 
   // What a piece takes of a line as the reader reads it: its whole line, or

@@ -15,10 +15,6 @@
 
 namespace {
 
-std::uint64_t address_key(const fido_addr& a) {
-  return (std::uint64_t{a.zone} << 48) | (std::uint64_t{a.net} << 32) | (std::uint64_t{a.node} << 16) | a.point;
-}
-
 // While a file is read: every node address seen and its record, in an open
 // addressing table. The first record of an address wins, exactly as a scan
 // from the start would find it.

@@ -66,12 +66,38 @@ struct reading_trace {
 
 extern reading_trace* cfg_trace;
 
+namespace trace_detail {
+void piece(std::size_t line, std::size_t offset, std::size_t length, const char* base);
+void role(piece_role role, const char* keyword, std::uint32_t record);
+void head(const char* word, std::uint16_t value);
+void route(const fido_addr& route);
+void node_word(std::size_t node, const char* word);
+void flag(const char* word);
+void flag_not_as_written();
+}  // namespace trace_detail
+
+// The reader's calls: each is only a test of cfg_trace unless a save traces
+// the read, so the reader's own pace is untouched.
 // A new piece at `offset` of line `line` (from 1), whose text starts at `base`.
-void trace_piece(std::size_t line, std::size_t offset, std::size_t length, const char* base);
+inline void trace_piece(std::size_t line, std::size_t offset, std::size_t length, const char* base) {
+  if (cfg_trace) trace_detail::piece(line, offset, length, base);
+}
 // What the current piece is; pointers point into its text.
-void trace_role(piece_role role, const char* keyword, std::uint32_t record = NO_RECORD);
-void trace_head(const char* word, std::uint16_t value);
-void trace_route(const fido_addr& route);
-void trace_node_word(std::size_t node, const char* word);
-void trace_flag(const char* word);
-void trace_flag_not_as_written();
+inline void trace_role(piece_role role, const char* keyword, std::uint32_t record = NO_RECORD) {
+  if (cfg_trace) trace_detail::role(role, keyword, record);
+}
+inline void trace_head(const char* word, std::uint16_t value) {
+  if (cfg_trace) trace_detail::head(word, value);
+}
+inline void trace_route(const fido_addr& route) {
+  if (cfg_trace) trace_detail::route(route);
+}
+inline void trace_node_word(std::size_t node, const char* word) {
+  if (cfg_trace) trace_detail::node_word(node, word);
+}
+inline void trace_flag(const char* word) {
+  if (cfg_trace) trace_detail::flag(word);
+}
+inline void trace_flag_not_as_written() {
+  if (cfg_trace) trace_detail::flag_not_as_written();
+}

@@ -55,24 +55,21 @@ void compare_settings(differences& d, const tosser_config& h, const tosser_confi
   d.check("misc", h.misc, r.misc);
 }
 
+// A table kept in order: its count, then record by record.
+template <class T, class F>
+void compare_in_order(differences& d, const char* what, const std::vector<T>& h, const std::vector<T>& r, F compare) {
+  d.check(std::string(what) + " count", h.size(), r.size());
+  for (std::size_t i = 0; i < h.size() && i < r.size(); ++i) compare(std::string(what) + " " + std::to_string(i) + " ", h[i], r[i]);
+}
+
 void compare_programs(differences& d, const tosser_config& h, const tosser_config& r) {
-  d.check("archive program count", h.arcdefs.size(), r.arcdefs.size());
-  for (std::size_t i = 0; i < h.arcdefs.size() && i < r.arcdefs.size(); ++i) {
-    const arcdef &x = h.arcdefs[i], &y = r.arcdefs[i];
-    const std::string at = "archive program " + std::to_string(i) + " ";
+  compare_in_order(d, "archive program", h.arcdefs, r.arcdefs, [&](const std::string& at, const arcdef& x, const arcdef& y) {
     d.text(at + "name", x.name, y.name);
     d.text(at + "hexid", x.hexid, y.hexid);
     d.text(at + "pack", x.pack, y.pack);
     d.text(at + "unpack", x.unpack, y.unpack);
     d.check(at + "offset", x.offset, y.offset);
-  }
-}
-
-bool same_flags(const std::vector<areafix_flag>& a, const std::vector<areafix_flag>& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::strcmp(a[i].text, b[i].text) != 0) return false;
-  return true;
+  });
 }
 
 // The quick test of every node; the report is built only for one that differs.
@@ -80,10 +77,6 @@ bool same_node(const nodecfg& x, const nodecfg& y, std::size_t held_programs, st
   return x.route == y.route && program_of(x, held_programs) == program_of(y, read_programs) &&
          x.pkttype == y.pkttype && x.attr == y.attr && std::strcmp(x.password, y.password) == 0 &&
          std::strcmp(x.pktpwd, y.pktpwd) == 0 && same_flags(x.flags, y.flags);
-}
-
-std::uint64_t address_key(const fido_addr& a) {
-  return (std::uint64_t{a.zone} << 48) | (std::uint64_t{a.net} << 32) | (std::uint64_t{a.node} << 16) | a.point;
 }
 
 void compare_nodes(differences& d, const tosser_config& h, const tosser_config& r) {
@@ -111,19 +104,23 @@ void compare_nodes(differences& d, const tosser_config& h, const tosser_config& 
 }
 
 void compare_echolists(differences& d, const tosser_config& h, const tosser_config& r) {
-  d.check("echo list count", h.echolists.size(), r.echolists.size());
-  for (std::size_t i = 0; i < h.echolists.size() && i < r.echolists.size(); ++i) {
-    const echolist &x = h.echolists[i], &y = r.echolists[i];
-    const std::string at = "echo list " + std::to_string(i) + " ";
+  compare_in_order(d, "echo list", h.echolists, r.echolists, [&](const std::string& at, const echolist& x, const echolist& y) {
     d.text(at + "path", x.path, y.path);
     d.check(at + "misc", x.misc, y.misc);
     d.check(at + "hub", addr_text(x.hub), addr_text(y.hub));
     d.text(at + "password", x.password, y.password);
     d.check(at + "flags", flags_text(x.flags), flags_text(y.flags));
-  }
+  });
 }
 
 }  // namespace
+
+bool same_flags(const std::vector<areafix_flag>& a, const std::vector<areafix_flag>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::strcmp(a[i].text, b[i].text) != 0) return false;
+  return true;
+}
 
 std::string flags_text(const std::vector<areafix_flag>& flags) {
   std::string out;

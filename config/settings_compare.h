@@ -16,5 +16,8 @@
 // on the bits the file can hold (the top bit has no item and is not written).
 std::string settings_differences(const tosser_config& held, const tosser_config& read);
 
+// The same flags in the same order.
+bool same_flags(const std::vector<areafix_flag>& a, const std::vector<areafix_flag>& b);
+
 // A flag list as one text: [A B C].
 std::string flags_text(const std::vector<areafix_flag>& flags);

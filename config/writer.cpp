@@ -241,10 +241,6 @@ void add_areafix_lines(std::string& out, const tosser_config& c) {
     if (n.password[0]) add_areafix_line(out, n);
 }
 
-std::uint64_t route_key(const fido_addr& a) {
-  return (std::uint64_t{a.zone} << 48) | (std::uint64_t{a.net} << 32) | (std::uint64_t{a.node} << 16) | a.point;
-}
-
 // One line per distinct route, in the order the routes first occur.
 void add_route_lines(std::string& out, const tosser_config& c) {
   std::unordered_map<std::uint64_t, std::size_t> route_slot;
@@ -252,7 +248,7 @@ void add_route_lines(std::string& out, const tosser_config& c) {
   std::vector<std::vector<const nodecfg*>> routed;
   for (const nodecfg& n : c.nodecfgs) {
     if (n.route.zone == 0) continue;
-    auto [it, fresh] = route_slot.emplace(route_key(n.route), routes.size());
+    auto [it, fresh] = route_slot.emplace(address_key(n.route), routes.size());
     if (fresh) {
       routes.push_back(n.route);
       routed.emplace_back();

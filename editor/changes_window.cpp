@@ -1,7 +1,6 @@
 // Show Changes: the save prompt's view of exactly what Yes would write, as
 // a unified diff of the file, in a list window; passwords masked as in the
 // menus.
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -22,50 +21,6 @@ constexpr const char* changes_help =
 // What the widest list window shows of an item.
 constexpr std::size_t item_width = 66;
 
-bool is_word_char(char c) { return static_cast<unsigned char>(c) > ' '; }
-
-std::size_t skip_blanks(const std::string& s, std::size_t at) {
-  while (at < s.size() && !is_word_char(s[at])) ++at;
-  return at;
-}
-std::size_t skip_word(const std::string& s, std::size_t at) {
-  while (at < s.size() && is_word_char(s[at])) ++at;
-  return at;
-}
-
-bool keyword_is(const std::string& word, const char* keyword) {
-  if (word.size() != std::char_traits<char>::length(keyword)) return false;
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(word[i])) != keyword[i]) return false;
-  return true;
-}
-
-// A line of the file with its passwords masked: PKTPWD's after the address,
-// AREAFIX's second word, ECHOLIST FORWARD's word after the hub. A line whose
-// keyword only begins with one of these keeps nothing after it.
-std::string masked(const std::string& line) {
-  const std::size_t start = skip_blanks(line, 0), end = skip_word(line, start);
-  const std::string keyword = line.substr(start, end - start);
-  std::size_t word = skip_blanks(line, end);  // the first argument
-  std::size_t hide_from = std::string::npos, hide_to = line.size();
-  if (keyword_is(keyword, "PKTPWD")) {
-    hide_from = skip_blanks(line, skip_word(line, word));
-  } else if (keyword_is(keyword, "AREAFIX")) {
-    hide_from = skip_blanks(line, skip_word(line, word));
-    hide_to = skip_word(line, hide_from);
-  } else if (keyword_is(keyword, "ECHOLIST") && keyword_is(line.substr(word, skip_word(line, word) - word), "FORWARD")) {
-    hide_from = skip_blanks(line, skip_word(line, skip_blanks(line, skip_word(line, word))));
-    hide_to = skip_word(line, hide_from);
-  } else {
-    for (const char* k : {"PKTPWD", "AREAFIX", "ECHOLIST"}) {
-      const std::string head = keyword.substr(0, std::char_traits<char>::length(k));
-      if (keyword.size() > head.size() && keyword_is(head, k)) hide_from = start + head.size(), hide_to = line.size();
-    }
-  }
-  if (hide_from == std::string::npos || hide_from >= hide_to) return line;
-  return line.substr(0, hide_from) + PASSWORD_MASK + line.substr(hide_to);
-}
-
 // Control characters (a tab, a lone CR) show as blanks.
 std::string shown(std::string text) {
   for (char& c : text)
@@ -78,7 +33,7 @@ std::string shown(std::string text) {
 std::vector<std::string> items_of(const std::vector<std::string>& diff) {
   std::vector<std::string> items;
   for (const std::string& line : diff) {
-    const std::string text = shown(line[0] == '@' ? line : line.substr(0, 1) + masked(line.substr(1)));
+    const std::string text = shown(line[0] == '@' ? line : line.substr(0, 1) + with_passwords_masked(line.substr(1), PASSWORD_MASK));
     items.push_back(text.substr(0, item_width));
     for (std::size_t at = item_width; at < text.size(); at += item_width - 2)
       items.push_back(text.substr(0, 1) + " " + text.substr(at, item_width - 2));

@@ -260,9 +260,7 @@ class meaning_check {
   }
 
  private:
-  static std::uint64_t key(const fido_addr& a) {
-    return (std::uint64_t{a.zone} << 48) | (std::uint64_t{a.net} << 32) | (std::uint64_t{a.node} << 16) | a.point;
-  }
+  static std::uint64_t key(const fido_addr& a) { return address_key(a); }
   static std::size_t status_index(const std::string& keyword) {
     for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
       if (keyword == mail_status_groups[g].keyword) return g;
