@@ -308,10 +308,17 @@ class patcher {
   }
 
   // ---- settings of one line ----
+  // What a setting's line means: the line the writer gives what the reader
+  // reads from it, so that INBOUND C:\IN and INBOUND C:\IN\ (the reader adds
+  // the backslash) are one setting and its line stays as written.
+  static std::string meaning(const setting_writer& w, const std::string& line) {
+    return line.empty() ? line : w.line(settings_of_text(line));
+  }
+
   void patch_settings() {
     for (const setting_writer& w : setting_lines()) {
       const std::string was = w.line(was_), now = w.line(now_);
-      if (was == now) continue;
+      if (was == now || meaning(w, was) == meaning(w, now)) continue;
       const auto found = setting_pieces_.find(w.keyword);
       if (now.empty()) {
         if (found != setting_pieces_.end())

@@ -60,6 +60,8 @@ const patch_case cases[] = {
      [] { tosser_cfg.arcsize = 1000; }, "; x\r\nNOTIFY 1\r\nARCSIZE 1000\r\n"},
     {"SettingGoneTakesEveryLineOfIt", "NOTIFY 2\n; keep\nNOTIFY 1\nNEWKEYWORD 3\n",
      [] { tosser_cfg.notify = 0; }, "; keep\nNEWKEYWORD 3\n"},
+    {"DirectoryRetypedWithoutItsBackslashIsNoChange", "INBOUND  C:\\MAIL\\IN\\\n",
+     [] { std::strcpy(tosser_cfg.inbound, "C:\\MAIL\\IN"); }, "INBOUND  C:\\MAIL\\IN\\\n"},
     {"RepeatedSettingRewritesTheLastLine", "LOG ALL\nLOG none\n",
      [] { tosser_cfg.log_mask = 0x1F; }, "LOG ALL\nLOG 0000001F\n"},
     {"NodeJoinsAGroupAfterTheNodeBeforeIt", "CRASH 1:1/1 1:1/2 1:1/3\nHOLD  1:1/1   1:1/3\n",
