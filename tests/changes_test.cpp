@@ -39,6 +39,25 @@ const diff_case diff_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, UnifiedDiff, testing::ValuesIn(diff_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Where a line of the file holds a password, and what Show Changes hides.
+TEST(PasswordsMasked, TheWordsThatHoldAPasswordAndNothingElse) {
+  const struct {
+    const char* line;
+    const char* shown;
+  } cases[] = {
+      {"PKTPWD 1:1/1 PW WITH BLANK", "PKTPWD 1:1/1 *"},
+      {"  pktpwd  1:1/1  PW", "  pktpwd  1:1/1  *"},
+      {"AREAFIX 1:1/1 SECRET A B", "AREAFIX 1:1/1 * A B"},
+      {"ECHOLIST FORWARD 1:1/2 SECRET C:\\L.NA X", "ECHOLIST FORWARD 1:1/2 * C:\\L.NA X"},
+      {"ECHOLIST HUB 1:1/2 C:\\L.NA X", "ECHOLIST HUB 1:1/2 C:\\L.NA X"},
+      {"PKTPWD:1:1/1:SECRET", "PKTPWD*"},
+      {"AREAFIXES SECRET", "AREAFIX*"},
+      {"NOTIFY 1", "NOTIFY 1"},
+      {"PKTPWD", "PKTPWD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(with_passwords_masked(c.line, "*"), c.shown) << c.line;
+}
+
 class ShowChanges : public editor_menu_test {};
 
 // Passwords of the lines shown are masked as in the menus, and a line

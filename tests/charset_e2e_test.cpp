@@ -69,6 +69,18 @@ TEST_P(E2eCharset, TheMainMenuIsDrawnInTheTerminalsSet) {
   } else {
     EXPECT_EQ(s.pc_attr(bar_col, bar_row + 1), 0x71);
   }
+  // Show Changes, a window of the file's own text, in the same set.
+  s.up().enter();  // Mailer Type
+  ASSERT_TRUE(s.wait_for_text("Binkley/FLO")) << s.screen_text();
+  s.esc();
+  ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
+  s.down().down().enter();
+  ASSERT_TRUE(s.wait_for_text("+FLO_MAILER")) << s.screen_text();
+  EXPECT_TRUE(s.screen_contains(" INBOUND C:\\MAIL\\IN\\")) << s.screen_text();
+  s.esc();
+  ASSERT_TRUE(wait_gone(s, "+FLO_MAILER")) << s.screen_text();
+  s.esc();
+  ASSERT_TRUE(wait_gone(s, "Save Config File")) << s.screen_text();
   if (c.ascii_only) {
     EXPECT_FALSE(any_byte_above_127(s.transcript()));
   }

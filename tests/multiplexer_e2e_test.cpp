@@ -119,6 +119,9 @@ const std::vector<step> walk = {
     {"round to the first page", {"Down", "Down"}, {down, down}},
     {"back to the last item", {"Up"}, {up}},
     {"back in the main menu", {"Escape"}, {esc}},
+    {"Mailer Type switched", {"Home", "Enter"}, {plat::key::home, enter}},
+    {"what Yes would change", {"Escape", "Down", "Down", "Enter"}, {esc, down, down, enter}},
+    {"back in the main menu again", {"Escape", "Escape"}, {esc, esc}},
 };
 
 // Every menu, a help window, input boxes, a list scrolled to its end and the
@@ -143,6 +146,11 @@ const std::vector<step> every_window = {
     {"the box for a new one", {"IC"}, {plat::key::ins}, "Packer Name:"},
     {"the echo lists", {"Escape", "Escape", "Down", "Enter"}, {esc, esc, down, enter}, "LOCAL.NA"},
     {"the save question", {"Escape", "Escape"}, {esc, esc}, "│No"},
+    {"what Yes would change",
+     {"Escape", "Home", "Enter", "Escape", "Down", "Down", "Enter"},
+     {esc, plat::key::home, enter, esc, down, down, enter},
+     "│ PKTSIZE 128000"},
+    {"back at the save question", {"Escape"}, {esc}, "│Show Changes"},
 };
 
 // The editor itself, on the headless screen, through the same keys: the
