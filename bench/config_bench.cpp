@@ -89,7 +89,7 @@ bool read_bench_file(const std::string& path) {
   int fd = -1;
   std::FILE* in = open_stream(&fd, path.c_str(), ACCESS_READ);
   if (!in) return false;
-  read_cfg_stream(in);
+  read_cfg_stream(in, tosser_cfg, nullptr, nullptr);
   std::fclose(in);
   return true;
 }

@@ -55,9 +55,7 @@ int check_cfg(const std::string& shown, const std::string& file) {
   tosser_cfg.cfg_path = shown;
   tosser_cfg.cfg_file = file;
   std::vector<cfg_finding> findings;
-  start_findings(&findings);
-  read_cfg_stream(in);
-  start_findings(nullptr);
+  read_cfg_stream(in, tosser_cfg, nullptr, &findings);
   std::fclose(in);
   const int status = print_findings(findings);
   return print_tables_past_limits() ? 1 : status;

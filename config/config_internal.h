@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "platform/fault_point.h"
+
+struct reading_trace;
+struct cfg_finding;
 
 // Decimal numbers as the file gives them: leading white space, an optional
 // sign, digits up to the first non-digit; no digits reads as 0. The value
@@ -17,8 +21,11 @@ std::uint16_t read_number16(const char* text);
 std::uint32_t read_number32(const char* text);
 
 // The reader's work after the open: the defaults, then every line of the
-// stream into tosser_cfg. No messages, no close.
-void read_cfg_stream(std::FILE* in);
+// stream into cfg (a new record: the reader adds to its tables), and into no
+// other record. With a trace, it notes which piece gave which setting
+// (reader_trace.h); with findings, what a save would not keep as written
+// (reader_findings.h). No messages, no close.
+void read_cfg_stream(std::FILE* in, tosser_config& cfg, reading_trace* trace, std::vector<cfg_finding>* findings);
 
 // The longest line the reader (and the tosser) takes, line end excluded.
 constexpr std::size_t MAX_LINE = 255;
@@ -34,7 +41,7 @@ std::string areafix_line(const nodecfg& node);
 // Which regular file fd is and the bytes it holds (read from the start,
 // the file offset untouched); unknown when it cannot be read.
 cfg_snapshot snapshot_of_file(int fd);
-// Notes which file the reader opened as fd and the bytes it holds.
+// Notes which file read_cfg opened as fd and the bytes it holds.
 void snapshot_file_read(int fd);
 
 // Replaces the file at path with text so that a failure at any point leaves

@@ -14,7 +14,7 @@ std::string patched_cfg_text(const std::string& file, const tosser_config& now);
 
 struct reading_trace;
 
-// Reads text as a whole configuration file into a record of its own; the
-// settings in tosser_cfg stay as they are. With a trace, notes which piece
-// of the text gave which setting.
+// Reads text as a whole configuration file into a record of its own;
+// tosser_cfg is not touched. With a trace, notes which piece of the text
+// gave which setting.
 tosser_config settings_of_text(const std::string& text, reading_trace* trace = nullptr);

@@ -1,6 +1,6 @@
-// Reading KELPMAIL.CFG into tosser_cfg: the lines, the keywords and the
-// settings that take a single value. Node keywords live in reader_nodes.cpp,
-// archive programs and echo lists in reader_tables.cpp.
+// Reading KELPMAIL.CFG into the record a reading is handed: the lines, the
+// keywords and the settings that take a single value. Node keywords live in
+// reader_nodes.cpp, archive programs and echo lists in reader_tables.cpp.
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -39,14 +39,14 @@ bool line_reader::next(std::string& piece) {
       continued_ = false;
       piece.clear();  // an empty line is still a line
       note_piece(line_, 0, piece.data());
-      trace_piece(number_, 0, 0, piece.data());
+      trace_piece(trace_, number_, 0, 0, piece.data());
       return true;
     }
   }
   continued_ = pos_ > 0;
   piece.assign(line_, pos_, MAX_LINE);
   note_piece(line_, pos_, piece.data());
-  trace_piece(number_, pos_, piece.size(), piece.data());
+  trace_piece(trace_, number_, pos_, piece.size(), piece.data());
   pos_ += piece.size();
   return true;
 }
@@ -72,9 +72,9 @@ void check_alloc() {
 
 namespace {
 
-void read_notify(const char* args) {
-  tosser_cfg.notify = read_number16(args);
-  note_number("NOTIFY", args, tosser_cfg.notify);
+void read_notify(tosser_config& cfg, const char* args) {
+  cfg.notify = read_number16(args);
+  note_number("NOTIFY", args, cfg.notify);
   note_extra_words("NOTIFY", next_word(args));
 }
 
@@ -114,23 +114,21 @@ void note_log_mask(const char* word, std::uint32_t mask) {
     note_finding(finding_kind::changed, "LOG %s is read as %08X", quoted_word(word).c_str(), static_cast<unsigned>(mask));
 }
 
-void read_log(const char* args) {
+void read_log(tosser_config& cfg, const char* args) {
   char word[16];
   copy_word(word, args, sizeof word - 1);
   if (word_length(args) < sizeof word && same_text(word, "ALL"))
-    tosser_cfg.log_mask = LOG_ALL;
+    cfg.log_mask = LOG_ALL;
   else if (word_length(args) < sizeof word && same_text(word, "DEFAULT"))
-    tosser_cfg.log_mask = LOG_DEFAULT;
+    cfg.log_mask = LOG_DEFAULT;
   else if (word_length(args) < sizeof word && same_text(word, "NONE"))
-    tosser_cfg.log_mask = LOG_NONE;
+    cfg.log_mask = LOG_NONE;
   else {
-    tosser_cfg.log_mask = read_hex_mask(args);
-    note_log_mask(args, tosser_cfg.log_mask);
+    cfg.log_mask = read_hex_mask(args);
+    note_log_mask(args, cfg.log_mask);
   }
   note_extra_words("LOG", next_word(args));
 }
-
-void set_misc(unsigned bit) { tosser_cfg.misc |= bit; }
 
 void read_path(char* field, const char* keyword, const char* args) {
   copy_word(field, args, 80);
@@ -214,35 +212,35 @@ bool takes_one_value(kw kind) {
   }
 }
 
-void apply_keyword(const keyword& k, const char* args, line_reader& lines) {
+void apply_keyword(cfg_reading& r, const keyword& k, const char* args, line_reader& lines) {
   if (cfg_findings) {
     if (takes_one_value(k.kind)) note_repeated(k.name);
     if (k.kind == kw::noswap || k.kind == kw::misc_bit || k.kind == kw::fast_open)
       note_dropped_parts(k.name, k.kind, args);
   }
   if (takes_one_value(k.kind) || k.kind == kw::noswap || k.kind == kw::misc_bit || k.kind == kw::fast_open)
-    trace_role(piece_role::setting, k.name);
+    trace_role(r.trace, piece_role::setting, k.name);
   switch (k.kind) {
-    case kw::notify: read_notify(args); break;
-    case kw::log: read_log(args); break;
-    case kw::noswap: tosser_cfg.swap = 0; break;
-    case kw::misc_bit: set_misc(k.bit); break;
+    case kw::notify: read_notify(r.cfg, args); break;
+    case kw::log: read_log(r.cfg, args); break;
+    case kw::noswap: r.cfg.swap = 0; break;
+    case kw::misc_bit: r.cfg.misc |= k.bit; break;
     case kw::fast_open: break;
-    case kw::areafile: read_path(tosser_cfg.areafile, k.name, args); break;
-    case kw::logfile: read_path(tosser_cfg.logfile, k.name, args); break;
-    case kw::inbound: read_directory(tosser_cfg.inbound, k.name, args); break;
-    case kw::secure_inbound: read_directory(tosser_cfg.secure_inbound, k.name, args); break;
-    case kw::outbound: read_directory(tosser_cfg.outbound, k.name, args); break;
-    case kw::arcsize: read_size(tosser_cfg.arcsize, k.name, args); break;
-    case kw::pktsize: read_size(tosser_cfg.pktsize, k.name, args); break;
-    case kw::packer: read_packer(args, lines); break;
-    case kw::usepacker: read_usepacker(args); break;
-    case kw::pktpwd: read_pktpwd(args); break;
-    case kw::pkttype: read_pkttype(args); break;
-    case kw::node_attr: read_node_attr(k.name, args, k.bit); break;
-    case kw::route_to: read_route_to(args); break;
-    case kw::areafix: read_areafix(args); break;
-    case kw::echolist: read_echolist(args); break;
+    case kw::areafile: read_path(r.cfg.areafile, k.name, args); break;
+    case kw::logfile: read_path(r.cfg.logfile, k.name, args); break;
+    case kw::inbound: read_directory(r.cfg.inbound, k.name, args); break;
+    case kw::secure_inbound: read_directory(r.cfg.secure_inbound, k.name, args); break;
+    case kw::outbound: read_directory(r.cfg.outbound, k.name, args); break;
+    case kw::arcsize: read_size(r.cfg.arcsize, k.name, args); break;
+    case kw::pktsize: read_size(r.cfg.pktsize, k.name, args); break;
+    case kw::packer: read_packer(r, args, lines); break;
+    case kw::usepacker: read_usepacker(r, args); break;
+    case kw::pktpwd: read_pktpwd(r, args); break;
+    case kw::pkttype: read_pkttype(r, args); break;
+    case kw::node_attr: read_node_attr(r, k.name, args, k.bit); break;
+    case kw::route_to: read_route_to(r, args); break;
+    case kw::areafix: read_areafix(r, args); break;
+    case kw::echolist: read_echolist(r, args); break;
   }
 }
 
@@ -258,7 +256,7 @@ void note_after_tab(const char* line, bool secret) {
     note_finding(finding_kind::ignored, "text after a tab is ignored: %s", quoted(skip_blanks(tab), 60).c_str());
 }
 
-void read_line(std::string& piece, line_reader& lines) {
+void read_line(cfg_reading& r, std::string& piece, line_reader& lines) {
   char* line = piece.data();  // a NUL inside the line ends it, as in any C string
   const bool secret = cfg_findings && piece_may_hold_password();
   if (cfg_findings) note_after_tab(line, secret);
@@ -278,7 +276,7 @@ void read_line(std::string& piece, line_reader& lines) {
   for (const keyword& k : keywords) {
     if (k.name[0] != name[0] || std::strcmp(k.name, name) != 0) continue;
     if (lines.continued()) note_tail(k.name, line);
-    return apply_keyword(k, args, lines);
+    return apply_keyword(r, k, args, lines);
   }
   if (secret && lines.continued())
     note_tail(nullptr, line);
@@ -291,31 +289,14 @@ void read_line(std::string& piece, line_reader& lines) {
 
 }  // namespace
 
-void read_cfg_stream(std::FILE* in) {
-  tosser_cfg.pktsize = 256000;
-  tosser_cfg.arcsize = 256000;
-  tosser_cfg.log_mask = LOG_DEFAULT;
-  node_index_scope index;
-  line_reader lines(in);
+void read_cfg_stream(std::FILE* in, tosser_config& cfg, reading_trace* trace, std::vector<cfg_finding>* findings) {
+  cfg.pktsize = 256000;
+  cfg.arcsize = 256000;
+  cfg.log_mask = LOG_DEFAULT;
+  start_findings(findings);
+  cfg_reading reading(cfg, trace);
+  line_reader lines(in, trace);
   std::string piece;
-  while (lines.next(piece)) read_line(piece, lines);
-}
-
-void read_cfg() {
-  const char* path = tosser_cfg.cfg_path.c_str();
-  std::printf("\n\nReading %s\n", path);
-  std::fflush(stdout);
-  int fd = -1;
-  std::FILE* in = open_stream(&fd, tosser_cfg.cfg_file.c_str(), ACCESS_READ);
-  if (!in) {
-    std::printf("Unable to open %s for read.\n", path);
-    std::fflush(stdout);
-    plat::exit_program(1);
-  }
-  snapshot_file_read(fd);
-  read_cfg_stream(in);
-  std::fclose(in);
-  remember_settings_as_read();
-  std::printf("\n");
-  std::fflush(stdout);
+  while (lines.next(piece)) read_line(reading, piece, lines);
+  start_findings(nullptr);
 }

@@ -13,17 +13,16 @@
 #include "config/reader_trace.h"
 #include "config/reader_words.h"
 
-namespace {
-
 // While a file is read: every node address seen and its record, in an open
 // addressing table. The first record of an address wins, exactly as a scan
 // from the start would find it.
 class address_index {
  public:
+  // The record of addr, or `none` when there is none.
   std::size_t find(const fido_addr& addr) const {
     const std::uint64_t key = address_key(addr);
     for (std::size_t s = slot_of(key);; s = (s + 1) & mask()) {
-      if (slots_[s].record == empty) return tosser_cfg.nodecfgs.size();
+      if (slots_[s].record == empty) return none;
       if (slots_[s].key == key) return slots_[s].record;
     }
   }
@@ -31,9 +30,10 @@ class address_index {
     if ((used_ + 1) * 2 > slots_.size()) grow();
     place(address_key(addr), record);
   }
+  static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
  private:
-  static constexpr std::size_t empty = static_cast<std::size_t>(-1);
+  static constexpr std::size_t empty = none;
   struct slot {
     std::uint64_t key = 0;
     std::size_t record = empty;
@@ -65,73 +65,75 @@ class address_index {
   std::size_t used_ = 0;
 };
 
-std::unique_ptr<address_index> reading_index;
+node_lookup::node_lookup(std::vector<nodecfg>& nodes) : nodes_(nodes), index_(std::make_unique<address_index>()) {
+  for (std::size_t i = 0; i < nodes_.size(); ++i) index_->add(nodes_[i].addr, i);
+}
+
+node_lookup::~node_lookup() = default;
 
 // Files list nodes mostly in the order of the table (a line per node, or a
 // group line of every few nodes): the records just after the one found last
 // are tried before the index, whose slots for a large table are each a miss
 // in the processor's cache.
-std::size_t last_found = 0;
-constexpr std::size_t look_ahead = 48;
-
-std::size_t find_exact(const fido_addr& addr) {
-  if (!reading_index) return find_nodecfg(addr, FIND_EXACT);
-  const auto& nodes = tosser_cfg.nodecfgs;
-  const std::size_t end = std::min(nodes.size(), last_found + look_ahead);
-  for (std::size_t guess = last_found; guess < end; ++guess)
-    if (nodes[guess].addr == addr) return last_found = guess;
-  const std::size_t found = reading_index->find(addr);
-  if (found < nodes.size()) last_found = found;
+std::size_t node_lookup::find(const fido_addr& addr) {
+  constexpr std::size_t look_ahead = 48;
+  const std::size_t end = std::min(nodes_.size(), last_found_ + look_ahead);
+  for (std::size_t guess = last_found_; guess < end; ++guess)
+    if (nodes_[guess].addr == addr) return last_found_ = guess;
+  const std::size_t found = index_->find(addr);
+  if (found != address_index::none) last_found_ = found;
   return found;
 }
 
-nodecfg& node_at(const char* word) {
-  const std::size_t index = add_nodecfg(read_addr(word));
-  trace_node_word(index, word);
-  return tosser_cfg.nodecfgs[index];
+std::size_t node_lookup::add(const fido_addr& addr) {
+  const std::size_t found = find(addr);
+  if (found != address_index::none) return found;
+  const std::size_t index = append_node(nodes_, addr);
+  index_->add(addr, index);
+  last_found_ = index;
+  return index;
 }
 
-}  // namespace
-
-fido_addr read_addr(const char* word) {
-  note_address(word);
-  return parse_addr(word);
-}
-
-node_index_scope::node_index_scope() {
-  reading_index = std::make_unique<address_index>();
-  last_found = 0;
-  for (std::size_t i = 0; i < tosser_cfg.nodecfgs.size(); ++i) reading_index->add(tosser_cfg.nodecfgs[i].addr, i);
-}
-
-node_index_scope::~node_index_scope() { reading_index.reset(); }
-
-std::size_t add_nodecfg(const fido_addr& addr) {
-  std::size_t index = find_exact(addr);
-  auto& nodes = tosser_cfg.nodecfgs;
-  if (index < nodes.size()) return index;
+std::size_t append_node(std::vector<nodecfg>& nodes, const fido_addr& addr) {
+  const std::size_t index = nodes.size();
   try {
     check_alloc();
     nodes.emplace_back();  // all zeros: first archive program, type 2+, no bits
     nodes.back().addr = addr;
     nodes.back().origin = static_cast<std::uint32_t>(index);
-    if (reading_index) reading_index->add(addr, index);
-    last_found = index;
   } catch (const std::bad_alloc&) {
     allocation_failed("\nError allocating memory for nodecfg #%u.\n", static_cast<unsigned>(nodes.size() + 1));
   }
   return index;
 }
 
+fido_addr read_addr(const char* word) {
+  note_address(word);
+  return parse_addr(word);
+}
+
+// Outside a reading the lookup is the plain scan of tosser_cfg.
+std::size_t add_nodecfg(const fido_addr& addr) {
+  const std::size_t index = find_nodecfg(addr, FIND_EXACT);
+  if (index < tosser_cfg.nodecfgs.size()) return index;
+  return append_node(tosser_cfg.nodecfgs, addr);
+}
+
 namespace {
+
+nodecfg& node_at(cfg_reading& r, const char* word) {
+  const std::size_t index = r.nodes.add(read_addr(word));
+  trace_node_word(r.trace, index, word);
+  return r.cfg.nodecfgs[index];
+}
+
 // A second line that gives a node a setting it takes once: the later wins.
 void note_node_repeated(const char* keyword, const nodecfg& node) {
   if (cfg_findings) note_repeated(std::string(keyword) + " of " + written_addr(node.addr));
 }
-}  // namespace
 
 // A name that finds no program, or finds one by a shorter name, is read as another.
-void note_packer_name(const char* name, std::uint16_t arctype) {
+void note_packer_name(const tosser_config& cfg, const char* name, std::uint16_t arctype) {
   const std::size_t n = word_length(name);
   const std::string shown = shown_word(name);
   if (arctype == ARCTYPE_NONE) {
@@ -139,38 +141,40 @@ void note_packer_name(const char* name, std::uint16_t arctype) {
       note_finding(finding_kind::changed, "archive program %s is not defined above: its nodes get NONE", shown.c_str());
     return;
   }
-  const char* found = tosser_cfg.arcdefs[arctype].name;
+  const char* found = cfg.arcdefs[arctype].name;
   if (std::strlen(found) != n || !same_text_n(name, found, n))
     note_finding(finding_kind::merged, "archive program %s is read as %s", shown.c_str(), found);
 }
 
-void read_usepacker(const char* args) {
+}  // namespace
+
+void read_usepacker(cfg_reading& r, const char* args) {
   const char* name = args;
   const char* p = next_word(args);
   if (*p == '\0') return note_finding(finding_kind::ignored, "USEPACKER without an address is ignored");
   // The first program whose name begins the word (ZIP serves ZIPX), if any.
   std::uint16_t arctype = ARCTYPE_NONE;
-  const auto& arcs = tosser_cfg.arcdefs;
+  const auto& arcs = r.cfg.arcdefs;
   for (std::size_t i = 0; i < arcs.size() && i < ARCTYPE_NONE; ++i) {
     if (same_text_n(arcs[i].name, name, std::strlen(arcs[i].name))) {
       arctype = static_cast<std::uint16_t>(i);
       break;
     }
   }
-  if (cfg_findings) note_packer_name(name, arctype);
-  trace_role(piece_role::node_list, "USEPACKER");
-  trace_head(name, arctype);
+  if (cfg_findings) note_packer_name(r.cfg, name, arctype);
+  trace_role(r.trace, piece_role::node_list, "USEPACKER");
+  trace_head(r.trace, name, arctype);
   for (; *p != '\0'; p = next_word(p)) {
-    nodecfg& node = node_at(p);
+    nodecfg& node = node_at(r, p);
     note_node_repeated("USEPACKER", node);
     node.arctype = arctype;
   }
 }
 
-void read_pktpwd(const char* args) {
+void read_pktpwd(cfg_reading& r, const char* args) {
   if (*args == '\0') return note_finding(finding_kind::ignored, "PKTPWD without an address is ignored");
-  nodecfg& node = node_at(args);
-  trace_role(piece_role::pktpwd, "PKTPWD", static_cast<std::uint32_t>(&node - tosser_cfg.nodecfgs.data()));
+  nodecfg& node = node_at(r, args);
+  trace_role(r.trace, piece_role::pktpwd, "PKTPWD", static_cast<std::uint32_t>(&node - r.cfg.nodecfgs.data()));
   note_node_repeated("PKTPWD", node);
   // The password is the next 8 characters, blanks included.
   const char* pwd = next_word(args);
@@ -183,49 +187,49 @@ void read_pktpwd(const char* args) {
   node.pktpwd[n] = '\0';
 }
 
-void read_pkttype(const char* args) {
+void read_pkttype(cfg_reading& r, const char* args) {
   if (*next_word(args) == '\0') return note_finding(finding_kind::ignored, "PKTTYPE without an address is ignored");
   const std::size_t type_len = word_length(args);
   auto type_is = [&](const char* t) { return type_len == std::strlen(t) && std::strncmp(args, t, type_len) == 0; };
   int type = type_is("2+") ? PKT_TYPE_2PLUS : type_is("2.2") ? PKT_TYPE_2_2 : type_is("2") ? PKT_TYPE_2 : -1;
   if (type < 0)
     note_finding(finding_kind::ignored, "packet type %s is unknown: the nodes keep theirs", quoted_word(args).c_str());
-  trace_role(piece_role::node_list, "PKTTYPE");
-  trace_head(args, type < 0 ? UNKNOWN_TYPE : static_cast<std::uint16_t>(type));
+  trace_role(r.trace, piece_role::node_list, "PKTTYPE");
+  trace_head(r.trace, args, type < 0 ? UNKNOWN_TYPE : static_cast<std::uint16_t>(type));
   for (const char* p = next_word(args); *p != '\0'; p = next_word(p)) {
-    nodecfg& node = node_at(p);
+    nodecfg& node = node_at(r, p);
     if (type < 0) continue;
     note_node_repeated("PKTTYPE", node);
     node.pkttype = static_cast<std::uint16_t>(type);
   }
 }
 
-void read_node_attr(const char* keyword, const char* args, unsigned bit) {
+void read_node_attr(cfg_reading& r, const char* keyword, const char* args, unsigned bit) {
   if (*args == '\0') return note_finding(finding_kind::ignored, "a mail status without an address is ignored");
-  trace_role(piece_role::node_list, keyword);
-  for (const char* p = args; *p != '\0'; p = next_word(p)) node_at(p).attr |= static_cast<std::uint16_t>(bit);
+  trace_role(r.trace, piece_role::node_list, keyword);
+  for (const char* p = args; *p != '\0'; p = next_word(p)) node_at(r, p).attr |= static_cast<std::uint16_t>(bit);
 }
 
-void read_route_to(const char* args) {
+void read_route_to(cfg_reading& r, const char* args) {
   if (*next_word(args) == '\0') return note_finding(finding_kind::ignored, "ROUTE_TO without a node is ignored");
   const fido_addr route = read_addr(args);
-  trace_role(piece_role::node_list, "ROUTE_TO");
-  trace_head(args, 0);
-  trace_route(route);
+  trace_role(r.trace, piece_role::node_list, "ROUTE_TO");
+  trace_head(r.trace, args, 0);
+  trace_route(r.trace, route);
   for (const char* p = next_word(args); *p != '\0'; p = next_word(p)) {
-    nodecfg& node = node_at(p);
+    nodecfg& node = node_at(r, p);
     note_node_repeated("ROUTE_TO", node);
     node.route = route;
   }
 }
 
-void read_areafix(const char* args) {
+void read_areafix(cfg_reading& r, const char* args) {
   if (*args == '\0') return note_finding(finding_kind::ignored, "AREAFIX without an address is ignored");
-  const std::size_t index = add_nodecfg(read_addr(args));
-  nodecfg& node = tosser_cfg.nodecfgs[index];
-  trace_role(piece_role::areafix, "AREAFIX", static_cast<std::uint32_t>(index));
-  trace_node_word(index, args);
-  trace_head(*next_word(args) ? next_word(args) : args, 0);
+  const std::size_t index = r.nodes.add(read_addr(args));
+  nodecfg& node = r.cfg.nodecfgs[index];
+  trace_role(r.trace, piece_role::areafix, "AREAFIX", static_cast<std::uint32_t>(index));
+  trace_node_word(r.trace, index, args);
+  trace_head(r.trace, *next_word(args) ? next_word(args) : args, 0);
   // A node's AREAFIX line replaces its password and flags whole.
   note_node_repeated("AREAFIX", node);
   std::vector<areafix_flag>().swap(node.flags);
@@ -235,5 +239,5 @@ void read_areafix(const char* args) {
     note_finding(finding_kind::cut, "the Areafix password of %s is cut to 25 characters", written_addr(node.addr));
   if (*p == '\0') return note_finding(finding_kind::lost, "AREAFIX without a password gives the node no password and no flags");
   for (p = next_word(p); *p != '\0'; p = next_word(p))
-    add_flag(node.flags, p, "\nError allocating memory for nodecfg #%u flag #%u.\n", static_cast<unsigned>(index + 1));
+    add_flag(r.trace, node.flags, p, "\nError allocating memory for nodecfg #%u flag #%u.\n", static_cast<unsigned>(index + 1));
 }

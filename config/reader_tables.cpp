@@ -11,22 +11,23 @@
 #include "config/reader_words.h"
 #include "vuko/vuko.h"
 
-void add_flag(std::vector<areafix_flag>& flags, const char* word, const char* message, unsigned owner) {
+void add_flag(reading_trace* trace, std::vector<areafix_flag>& flags, const char* word, const char* message,
+              unsigned owner) {
   for (const areafix_flag& f : flags) {
     if (same_text_n(f.text, word, std::strlen(f.text))) {  // AB held: ab and ABC add nothing
       if (piece_may_hold_password())
         note_finding(finding_kind::merged, "flag %s adds nothing: a flag before it is held", shown_word(word).c_str());
       else
         note_finding(finding_kind::merged, "flag %s adds nothing: flag %s is held", shown_word(word).c_str(), f.text);
-      trace_flag_not_as_written();
+      trace_flag_not_as_written(trace);
       return;
     }
   }
   note_cut("flag", word, 4);
   if (word_length(word) > 4)
-    trace_flag_not_as_written();
+    trace_flag_not_as_written(trace);
   else
-    trace_flag(word);
+    trace_flag(trace, word);
   try {
     check_alloc();
     flags.emplace_back();
@@ -82,8 +83,8 @@ void note_end_line(const char* piece) {
 // A record's size as the tosser has it: without the editor's note of its place in the file.
 constexpr std::size_t arcdef_size = offsetof(arcdef, origin);
 
-void read_packer(const char* args, line_reader& lines) {
-  auto& arcs = tosser_cfg.arcdefs;
+void read_packer(cfg_reading& r, const char* args, line_reader& lines) {
+  auto& arcs = r.cfg.arcdefs;
   try {
     check_alloc();
     arcs.emplace_back();
@@ -95,7 +96,7 @@ void read_packer(const char* args, line_reader& lines) {
   }
   arcdef& arc = arcs.back();
   arc.origin = static_cast<std::uint32_t>(arcs.size() - 1);
-  trace_role(piece_role::packer_head, "PACKER", arc.origin);
+  trace_role(r.trace, piece_role::packer_head, "PACKER", arc.origin);
   copy_word(arc.name, args, 25);
   note_cut("archive program name", args, 25);
   const char* p = next_word(args);
@@ -111,24 +112,24 @@ void read_packer(const char* args, line_reader& lines) {
   while (lines.next(piece)) {
     const char* line = piece.c_str();
     if (same_text_n(line, "END", 3)) {
-      trace_role(piece_role::packer_end, "PACKER", arc.origin);
+      trace_role(r.trace, piece_role::packer_end, "PACKER", arc.origin);
       if (cfg_findings) note_end_line(line);
       break;
     }
     line = skip_blanks(line);
     if (read_command(line, "PACK ", arc.pack))
-      trace_role(piece_role::packer_pack, "PACKER", arc.origin);
+      trace_role(r.trace, piece_role::packer_pack, "PACKER", arc.origin);
     else if (read_command(line, "UNPACK ", arc.unpack))
-      trace_role(piece_role::packer_unpack, "PACKER", arc.origin);
+      trace_role(r.trace, piece_role::packer_unpack, "PACKER", arc.origin);
     else {
-      trace_role(piece_role::packer_other, "PACKER", arc.origin);
+      trace_role(r.trace, piece_role::packer_other, "PACKER", arc.origin);
       if (cfg_findings) note_block_line(line);
     }
   }
 }
 
-void read_echolist(const char* args) {
-  auto& lists = tosser_cfg.echolists;
+void read_echolist(cfg_reading& r, const char* args) {
+  auto& lists = r.cfg.echolists;
   try {
     check_alloc();
     lists.emplace_back();
@@ -138,7 +139,7 @@ void read_echolist(const char* args) {
   echolist& list = lists.back();
   const unsigned number = static_cast<unsigned>(lists.size());
   list.origin = number - 1;
-  trace_role(piece_role::echolist, "ECHOLIST", list.origin);
+  trace_role(r.trace, piece_role::echolist, "ECHOLIST", list.origin);
 
   const char* p = args;
   const bool forward = same_text_n(p, "FORWARD ", 8);
@@ -159,10 +160,10 @@ void read_echolist(const char* args) {
   }
   if (!forward) list.misc |= NOFWD;
 
-  if (*p == '\0') return trace_flag_not_as_written();  // no path to put flags after
-  trace_head(p, 0);
+  if (*p == '\0') return trace_flag_not_as_written(r.trace);  // no path to put flags after
+  trace_head(r.trace, p, 0);
   copy_word(list.path, p, 128);
   note_cut("echo list path", p, 128);
   for (p = next_word(p); *p != '\0'; p = next_word(p))
-    add_flag(list.flags, p, "\nError allocating memory for listcfg #%u flag #%u.\n", number);
+    add_flag(r.trace, list.flags, p, "\nError allocating memory for listcfg #%u flag #%u.\n", number);
 }

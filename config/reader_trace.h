@@ -1,6 +1,6 @@
 // Which piece of the file gave which setting, noted while the file is read,
 // so that a save can rewrite only the lines whose settings changed. A read
-// notes nothing unless cfg_trace is set (only a save sets it), so the
+// is handed a trace only by a save; without one it notes nothing, so the
 // editor's start and `kelpset --check` read as before.
 #pragma once
 
@@ -47,8 +47,8 @@ struct traced_piece {
   word_at head{};
   std::uint16_t head_value = 0;  // USEPACKER: program or ARCTYPE_NONE; PKTTYPE: type or UNKNOWN_TYPE
   fido_addr route{};             // ROUTE_TO
-  std::uint32_t first_word = 0, words = 0;  // its node words in cfg_trace->words
-  std::uint32_t first_flag = 0, flags = 0;  // its flag words in cfg_trace->flags
+  std::uint32_t first_word = 0, words = 0;  // its node words in the trace's words
+  std::uint32_t first_flag = 0, flags = 0;  // its flag words in the trace's flags
 };
 
 // A node's address on a piece.
@@ -62,42 +62,44 @@ struct reading_trace {
   std::vector<traced_piece> pieces;
   std::vector<traced_word> words;
   std::vector<word_at> flags;
+  // While the file is read: the text of the current piece, which its words'
+  // places are measured from.
+  const char* piece_base = nullptr;
 };
 
-extern reading_trace* cfg_trace;
-
 namespace trace_detail {
-void piece(std::size_t line, std::size_t offset, std::size_t length, const char* base);
-void role(piece_role role, const char* keyword, std::uint32_t record);
-void head(const char* word, std::uint16_t value);
-void route(const fido_addr& route);
-void node_word(std::size_t node, const char* word);
-void flag(const char* word);
-void flag_not_as_written();
+void piece(reading_trace& trace, std::size_t line, std::size_t offset, std::size_t length, const char* base);
+void role(reading_trace& trace, piece_role role, const char* keyword, std::uint32_t record);
+void head(reading_trace& trace, const char* word, std::uint16_t value);
+void route(reading_trace& trace, const fido_addr& route);
+void node_word(reading_trace& trace, std::size_t node, const char* word);
+void flag(reading_trace& trace, const char* word);
+void flag_not_as_written(reading_trace& trace);
 }  // namespace trace_detail
 
-// The reader's calls: each is only a test of cfg_trace unless a save traces
-// the read, so the reader's own pace is untouched.
+// The reader's calls, handed the reading's trace: each is only a test of a
+// null pointer unless a save traces the read, so the reader's own pace is
+// untouched.
 // A new piece at `offset` of line `line` (from 1), whose text starts at `base`.
-inline void trace_piece(std::size_t line, std::size_t offset, std::size_t length, const char* base) {
-  if (cfg_trace) trace_detail::piece(line, offset, length, base);
+inline void trace_piece(reading_trace* trace, std::size_t line, std::size_t offset, std::size_t length, const char* base) {
+  if (trace) trace_detail::piece(*trace, line, offset, length, base);
 }
 // What the current piece is; pointers point into its text.
-inline void trace_role(piece_role role, const char* keyword, std::uint32_t record = NO_RECORD) {
-  if (cfg_trace) trace_detail::role(role, keyword, record);
+inline void trace_role(reading_trace* trace, piece_role role, const char* keyword, std::uint32_t record = NO_RECORD) {
+  if (trace) trace_detail::role(*trace, role, keyword, record);
 }
-inline void trace_head(const char* word, std::uint16_t value) {
-  if (cfg_trace) trace_detail::head(word, value);
+inline void trace_head(reading_trace* trace, const char* word, std::uint16_t value) {
+  if (trace) trace_detail::head(*trace, word, value);
 }
-inline void trace_route(const fido_addr& route) {
-  if (cfg_trace) trace_detail::route(route);
+inline void trace_route(reading_trace* trace, const fido_addr& route) {
+  if (trace) trace_detail::route(*trace, route);
 }
-inline void trace_node_word(std::size_t node, const char* word) {
-  if (cfg_trace) trace_detail::node_word(node, word);
+inline void trace_node_word(reading_trace* trace, std::size_t node, const char* word) {
+  if (trace) trace_detail::node_word(*trace, node, word);
 }
-inline void trace_flag(const char* word) {
-  if (cfg_trace) trace_detail::flag(word);
+inline void trace_flag(reading_trace* trace, const char* word) {
+  if (trace) trace_detail::flag(*trace, word);
 }
-inline void trace_flag_not_as_written() {
-  if (cfg_trace) trace_detail::flag_not_as_written();
+inline void trace_flag_not_as_written(reading_trace* trace) {
+  if (trace) trace_detail::flag_not_as_written(*trace);
 }

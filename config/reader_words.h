@@ -4,16 +4,20 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/config.h"
 
+struct reading_trace;
+
 // Hands out a file's lines in pieces of at most MAX_LINE characters: the
 // rest of a longer line comes as the next piece. CR LF or LF ends a line.
 class line_reader {
  public:
-  explicit line_reader(std::FILE* in) : in_(in) {}
+  // Each piece is noted in trace, when there is one.
+  line_reader(std::FILE* in, reading_trace* trace) : in_(in), trace_(trace) {}
   ~line_reader();
   line_reader(const line_reader&) = delete;
   line_reader& operator=(const line_reader&) = delete;
@@ -24,6 +28,7 @@ class line_reader {
 
  private:
   std::FILE* in_;
+  reading_trace* trace_;
   char* buffer_ = nullptr;
   std::size_t capacity_ = 0;
   std::string line_;
@@ -58,26 +63,49 @@ void copy_word(char* field, const char* p, std::size_t max);
 // Throws std::bad_alloc when a test asked for a failure here.
 void check_alloc();
 
+// Finds a node of the record being read by its exact address, adding it at
+// the end when there is none, in constant time; the records and their
+// order stay those of the linear lookup.
+class address_index;
+class node_lookup {
+ public:
+  explicit node_lookup(std::vector<nodecfg>& nodes);
+  ~node_lookup();
+  node_lookup(const node_lookup&) = delete;
+  node_lookup& operator=(const node_lookup&) = delete;
+  std::size_t add(const fido_addr& addr);
+
+ private:
+  std::size_t find(const fido_addr& addr);
+  std::vector<nodecfg>& nodes_;
+  std::unique_ptr<address_index> index_;
+  std::size_t last_found_ = 0;
+};
+
+// One reading of a file: the record it fills and the trace it keeps (none
+// unless a save reads). The handlers below fill only this record.
+struct cfg_reading {
+  cfg_reading(tosser_config& record, reading_trace* kept_trace) : cfg(record), trace(kept_trace), nodes(record.nodecfgs) {}
+  tosser_config& cfg;
+  reading_trace* trace;
+  node_lookup nodes;
+};
+
+// Appends a node of this address to nodes, which the reader had no record
+// of; a failure to grow the table ends the program with the reader's message.
+std::size_t append_node(std::vector<nodecfg>& nodes, const fido_addr& addr);
+
 // Adds a flag word unless a flag already held begins it (case ignored);
 // message and owner name the record if memory runs out.
-void add_flag(std::vector<areafix_flag>& flags, const char* word, const char* message, unsigned owner);
+void add_flag(reading_trace* trace, std::vector<areafix_flag>& flags, const char* word, const char* message,
+              unsigned owner);
 
 // Keyword handlers: args points at the first word after the keyword.
-void read_packer(const char* args, line_reader& lines);
-void read_echolist(const char* args);
-void read_usepacker(const char* args);
-void read_pktpwd(const char* args);
-void read_pkttype(const char* args);
-void read_node_attr(const char* keyword, const char* args, unsigned bit);
-void read_route_to(const char* args);
-void read_areafix(const char* args);
-
-// Exact-address lookups in constant time while a file is read; the records
-// and their order stay those of the linear lookup.
-class node_index_scope {
- public:
-  node_index_scope();
-  ~node_index_scope();
-  node_index_scope(const node_index_scope&) = delete;
-  node_index_scope& operator=(const node_index_scope&) = delete;
-};
+void read_packer(cfg_reading& r, const char* args, line_reader& lines);
+void read_echolist(cfg_reading& r, const char* args);
+void read_usepacker(cfg_reading& r, const char* args);
+void read_pktpwd(cfg_reading& r, const char* args);
+void read_pkttype(cfg_reading& r, const char* args);
+void read_node_attr(cfg_reading& r, const char* keyword, const char* args, unsigned bit);
+void read_route_to(cfg_reading& r, const char* args);
+void read_areafix(cfg_reading& r, const char* args);

@@ -20,9 +20,9 @@ std::size_t lines_in(const std::string& text) {
 // Room for the records and notes of a file of this text, reserved at once:
 // growing the tables as the file is read would copy them again and again.
 // Memory reserved and not used costs nothing until it is touched.
-void reserve_for(const std::string& text, reading_trace* trace) {
+void reserve_for(const std::string& text, tosser_config& cfg, reading_trace* trace) {
   const std::size_t lines = lines_in(text);
-  tosser_cfg.nodecfgs.reserve(lines / 4);
+  cfg.nodecfgs.reserve(lines / 4);
   if (!trace) return;
   trace->pieces.reserve(lines + lines / 8);
   trace->words.reserve(text.size() / 12);
@@ -32,20 +32,15 @@ void reserve_for(const std::string& text, reading_trace* trace) {
 }  // namespace
 
 tosser_config settings_of_text(const std::string& text, reading_trace* trace) {
-  tosser_config held = std::move(tosser_cfg);
-  reset_tosser_cfg();
-  reserve_for(text, trace);
+  tosser_config read{};  // every field zero, as reset_tosser_cfg leaves the global
+  reserve_for(text, read, trace);
   // A memory stream cannot be empty; an empty line reads as nothing (and
   // gives no piece to trace). A stream opened for reading never writes.
   static char empty_line[] = "\n";
   std::FILE* in = text.empty() ? fmemopen(empty_line, 1, "r") : fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-  cfg_trace = text.empty() ? nullptr : trace;
   if (in) {
-    read_cfg_stream(in);
+    read_cfg_stream(in, read, text.empty() ? nullptr : trace, nullptr);
     std::fclose(in);
   }
-  cfg_trace = nullptr;
-  tosser_config read = std::move(tosser_cfg);
-  tosser_cfg = std::move(held);
   return read;
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-void read_text(const void* data, std::size_t size) {
+void read_text(const void* data, std::size_t size, std::vector<cfg_finding>* findings = nullptr) {
   static const char empty_line[] = "\n";
   if (size == 0) {
     data = empty_line;
@@ -31,12 +31,12 @@ void read_text(const void* data, std::size_t size) {
   reset_tosser_cfg();
   std::FILE* in = fmemopen(const_cast<void*>(data), size, "r");
   if (!in) std::abort();
-  read_cfg_stream(in);
+  read_cfg_stream(in, tosser_cfg, nullptr, findings);
   std::fclose(in);
 }
 
-std::string read_then_write(const void* data, std::size_t size) {
-  read_text(data, size);
+std::string read_then_write(const void* data, std::size_t size, std::vector<cfg_finding>* findings = nullptr) {
+  read_text(data, size, findings);
   return cfg_text();
 }
 
@@ -44,10 +44,7 @@ std::string read_then_write(const std::string& text) { return read_then_write(te
 
 std::string read_noting_then_write(const void* data, std::size_t size) {
   std::vector<cfg_finding> findings;
-  start_findings(&findings);
-  std::string text = read_then_write(data, size);
-  start_findings(nullptr);
-  return text;
+  return read_then_write(data, size, &findings);
 }
 
 // The patching save: nothing changed gives the file back; an edit of a few

@@ -1,11 +1,6 @@
 #include "tests/support/config_compare.h"
 
-#include <cstdio>
-#include <cstring>
-#include <sstream>
-#include <stdexcept>
-
-#include "config/config_internal.h"
+#include "config/patch.h"
 #include "config/settings_compare.h"
 
 namespace cfgtest {
@@ -16,14 +11,6 @@ std::string config_differences(const tosser_config& held, const tosser_config& r
   return settings_differences(held, read);
 }
 
-void read_cfg_text(const std::string& text) {
-  reset_tosser_cfg();
-  // A memory stream cannot be empty; an empty line reads as nothing.
-  std::string bytes = text.empty() ? std::string("\n") : text;
-  std::FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
-  if (!in) throw std::runtime_error("fmemopen failed");
-  read_cfg_stream(in);
-  std::fclose(in);
-}
+void read_cfg_text(const std::string& text) { tosser_cfg = settings_of_text(text); }
 
 }  // namespace cfgtest
