@@ -1,8 +1,9 @@
 // Reading and writing KELPMAIL.CFG with 1,000, 10,000 and 100,000 nodes,
 // each with packet password, Areafix password and flags, attributes, packer
 // and route; and a save of one edit in a hand-written file against the
-// writer's full text (BM_write). Reports time and the peak memory of each run; the cost should
-// grow linearly (see the BigO line).
+// writer's full text (BM_write). Reports time and the peak memory of each run,
+// and for the saves how many copies of the file's text the peak holds above
+// what the run started from; the cost should grow linearly (see the BigO line).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -50,14 +51,17 @@ void reset_peak() {
   malloc_trim(0);  // give freed memory back so the peak starts from what is in use
   std::ofstream("/proc/self/clear_refs") << "5";
 }
-double peak_mib() {
+double status_mib(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string key;
   long kib = 0;
   while (status >> key)
-    if (key == "VmHWM:" && status >> kib) break;
+    if (key == field && status >> kib) break;
   return static_cast<double>(kib) / 1024.0;
 }
+double peak_mib() { return status_mib("VmHWM:"); }
+// Resident memory now, in MiB: what a run starts from.
+double resident_mib() { return status_mib("VmRSS:"); }
 
 std::string bench_path() { return "/tmp/kelpset-bench-" + std::to_string(getpid()) + ".CFG"; }
 
@@ -65,10 +69,13 @@ void BM_write(benchmark::State& state) {
   build_record(static_cast<int>(state.range(0)));
   tosser_cfg.cfg_path = tosser_cfg.cfg_file = bench_path();
   reset_peak();
+  const double start = resident_mib();
   for (auto _ : state)
     if (write_cfg() != 0) state.SkipWithError("save failed");
   state.counters["peak_MiB"] = peak_mib();
-  state.counters["file_MiB"] = static_cast<double>(cfg_text().size()) / (1024.0 * 1024.0);
+  const double file = static_cast<double>(cfg_text().size()) / (1024.0 * 1024.0);
+  state.counters["file_MiB"] = file;
+  state.counters["texts_at_peak"] = (state.counters["peak_MiB"] - start) / file;
   state.SetComplexityN(state.range(0));
   std::remove(tosser_cfg.cfg_file.c_str());
   reset_tosser_cfg();
@@ -152,9 +159,11 @@ void BM_save_one_edit(benchmark::State& state) {
   remember_settings_as_read();
   std::snprintf(tosser_cfg.nodecfgs[tosser_cfg.nodecfgs.size() / 2].pktpwd, 9, "CHANGED");
   reset_peak();
+  const double start = resident_mib();
   for (auto _ : state)
     if (save_cfg(nullptr).result != save_result::ok) state.SkipWithError("save failed");
   state.counters["peak_MiB"] = peak_mib();
+  state.counters["texts_at_peak"] = (state.counters["peak_MiB"] - start) / (static_cast<double>(cfg_as_read.bytes.size()) / (1024.0 * 1024.0));
   state.counters["fallbacks"] = static_cast<double>(patch_fallbacks);
   state.SetComplexityN(state.range(0));
   std::remove(path.c_str());

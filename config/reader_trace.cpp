@@ -1,6 +1,10 @@
 #include "config/reader_trace.h"
 
+#include "config/config_internal.h"
 #include "config/reader_words.h"
+
+// A piece's count of words must fit its traced_piece.
+static_assert(MAX_LINE / 2 + 1 <= 0xFF);
 
 namespace {
 

@@ -33,23 +33,28 @@ constexpr std::uint32_t NO_RECORD = 0xFFFFFFFF;
 constexpr std::uint16_t UNKNOWN_TYPE = 0xFFFF;
 
 // One piece as the reader took it: a whole line, or a part of a line longer
-// than the reader takes at once.
+// than the reader takes at once. A save traces every piece of the file, so
+// the fields are ordered to leave no padding: 48 bytes a piece.
 struct traced_piece {
+  const char* keyword = nullptr; // the reader's name of the keyword, upper case
   std::uint32_t line = 0;    // the file's line, from 0
   std::uint32_t offset = 0;  // where the piece begins in that line
-  std::uint16_t length = 0;
-  piece_role role = piece_role::other;
-  bool flags_as_written = true;  // every flag word stored as it stands (none dropped or cut)
-  const char* keyword = nullptr; // the reader's name of the keyword, upper case
   std::uint32_t record = NO_RECORD;  // the node (PKTPWD, AREAFIX), program (its block) or list (ECHOLIST)
+  std::uint32_t first_word = 0;  // its node words in the trace's words
+  std::uint32_t first_flag = 0;  // its flag words in the trace's flags
+  fido_addr route{};             // ROUTE_TO
   // The word before the addresses or flags: USEPACKER's program name,
   // PKTTYPE's type, ROUTE_TO's route; AREAFIX's password and ECHOLIST's path.
   word_at head{};
+  std::uint16_t length = 0;
   std::uint16_t head_value = 0;  // USEPACKER: program or ARCTYPE_NONE; PKTTYPE: type or UNKNOWN_TYPE
-  fido_addr route{};             // ROUTE_TO
-  std::uint32_t first_word = 0, words = 0;  // its node words in the trace's words
-  std::uint32_t first_flag = 0, flags = 0;  // its flag words in the trace's flags
+  // How many node words and flag words it holds: a piece of at most MAX_LINE
+  // characters has fewer than 128 words.
+  std::uint8_t words = 0, flags = 0;
+  piece_role role = piece_role::other;
+  bool flags_as_written = true;  // every flag word stored as it stands (none dropped or cut)
 };
+static_assert(sizeof(traced_piece) <= 48);
 
 // A node's address on a piece.
 struct traced_word {

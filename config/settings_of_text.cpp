@@ -18,11 +18,14 @@ std::size_t lines_in(const std::string& text) {
 }
 
 // Room for the records and notes of a file of this text, reserved at once:
-// growing the tables as the file is read would copy them again and again.
-// Memory reserved and not used costs nothing until it is touched.
+// growing the tables as the file is read would copy them again and again
+// (and hold the old and the new copy at once). Memory reserved and not used
+// costs nothing until it is touched, so the room is generous: a node for
+// every two lines, as a file where each node has a PKTPWD and an AREAFIX
+// line needs.
 void reserve_for(const std::string& text, tosser_config& cfg, reading_trace* trace) {
   const std::size_t lines = lines_in(text);
-  cfg.nodecfgs.reserve(lines / 4);
+  cfg.nodecfgs.reserve(lines / 2);
   if (!trace) return;
   trace->pieces.reserve(lines + lines / 8);
   trace->words.reserve(text.size() / 12);
