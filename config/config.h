@@ -183,13 +183,15 @@ struct cfg_snapshot {
 extern cfg_snapshot cfg_as_read;
 
 enum class save_result { ok, open_failed, write_failed, changed };
+// Every field starts empty, so an outcome is built naming only what it sets
+// ({.result = ..., .reason = ...}).
 struct save_outcome {
   save_result result = save_result::ok;
-  std::string reason;  // the system's text for a failure, such as "Permission denied"
-  cfg_snapshot found;  // when changed: what the path names now, the change the user is asked about
+  std::string reason{};  // the system's text for a failure, such as "Permission denied"
+  cfg_snapshot found{};  // when changed: what the path names now, the change the user is asked about
   bool written_in_full = false;  // saved as the writer's whole text, not as the file patched
-  std::string backup;            // where the previous text went
-  std::string failed_path;       // the file that failed when it is not the configuration (its backup)
+  std::string backup{};          // where the previous text went
+  std::string failed_path{};     // the file that failed when it is not the configuration (its backup)
 };
 
 // What a save writes: the file as read with only the changed settings'

@@ -238,7 +238,7 @@ std::string backup_path_of(const std::string& path) {
 }
 
 // A failure and the system's reason for it, taken from errno at once.
-save_outcome failed(save_result result) { return {result, std::strerror(errno), {}, false, {}, {}}; }
+save_outcome failed(save_result result) { return {.result = result, .reason = std::strerror(errno)}; }
 
 // Opening failures: a directory we may not create files in is a file that
 // cannot be opened, and the reason names the directory; a disk out of space
@@ -381,7 +381,7 @@ save_outcome save_held(const char* cfg_path, const std::string& text, const cfg_
     // Root may write anything; anyone else who may write the file and is
     // refused meets another program's lock.
     if (errno == EACCES && ::access(path.c_str(), W_OK) == 0)
-      return {save_result::open_failed, "The file is in use by another program", {}, false, {}, {}};
+      return {.result = save_result::open_failed, .reason = "The file is in use by another program"};
     save_outcome r = failed(save_result::open_failed);
     // Replaced during the session by a directory, a FIFO, a socket or a device.
     if (errno == EISDIR || errno == EINVAL) r.reason = path + " is no longer a regular file";
@@ -406,7 +406,8 @@ save_outcome save_held(const char* cfg_path, const std::string& text, const cfg_
       return r.result == save_result::open_failed ? r : backup_failed(r, backup_path);
   }
 
-  if (expected && !as_expected(path, old_file.get(), *expected)) return {save_result::changed, {}, snapshot_of(path), false, {}, {}};
+  if (expected && !as_expected(path, old_file.get(), *expected))
+    return {.result = save_result::changed, .found = snapshot_of(path)};
 
   if (had_file) {
     if (::rename(backup.path().c_str(), backup_path.c_str()) != 0)

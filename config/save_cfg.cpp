@@ -27,14 +27,15 @@ unsigned long patch_fallbacks = 0;
 save_text text_to_save() {
   // A file in the writer's form stays in it; one whose text is not known
   // can only be written whole.
-  if (cfg_as_read.known && cfg_as_read.bytes == settings_as_read) return {cfg_text(), false};
-  if (!cfg_as_read.known) return {cfg_text(), !cfg_as_read.absent};
+  if (cfg_as_read.known && cfg_as_read.bytes == settings_as_read) return {.text = cfg_text(), .in_full = false};
+  if (!cfg_as_read.known) return {.text = cfg_text(), .in_full = !cfg_as_read.absent};
   std::string patched = patched_cfg_text(cfg_as_read.bytes, tosser_cfg);
   // The patched text must read back as the settings held, or the writer's
   // text, whose reading back is proven, goes in instead.
-  if (settings_differences(tosser_cfg, settings_of_text(patched)).empty()) return {std::move(patched), false};
+  if (settings_differences(tosser_cfg, settings_of_text(patched)).empty())
+    return {.text = std::move(patched), .in_full = false};
   ++patch_fallbacks;
-  return {cfg_text(), true};
+  return {.text = cfg_text(), .in_full = true};
 }
 
 save_outcome save_cfg(const cfg_snapshot* expected) {
