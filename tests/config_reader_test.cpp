@@ -12,6 +12,7 @@
 #include "tests/support/scratch_files.h"
 #include "tests/support/library_state.h"
 #include "config/config_internal.h"
+#include "config/reader_trace.h"
 
 namespace {
 
@@ -264,6 +265,34 @@ TEST_F(ReadCfg, ManyNodesKeepTheirFirstMentionOrder) {
   EXPECT_EQ(add_nodecfg(fido_addr{1, 5, A, 0}), 1000u);
   EXPECT_EQ(add_nodecfg(fido_addr{9, 9, 9, 9}), 1001u);
   EXPECT_EQ(tosser_cfg.nodecfgs[1001].addr, (fido_addr{9, 9, 9, 9}));
+}
+
+// A reading fills the record it is handed: the editor's record, read
+// before, neither gives it nodes nor takes any of its settings.
+TEST_F(ReadCfg, FillsTheRecordItIsHandedAndNoOther) {
+  read("HOLD 1:2/3\nPACKER ZIP 0 504B\nEND\nNOTIFY 7\n");
+  std::string text = "CRASH 1:2/4 1:2/3\nPKTPWD 1:2/3 SECRET\nUSEPACKER ZIP 1:2/3\n";
+  std::FILE* in = fmemopen(text.data(), text.size(), "r");
+  ASSERT_NE(in, nullptr);
+  tosser_config own{};
+  reading_trace trace;
+  read_cfg_stream(in, own, &trace, nullptr);
+  std::fclose(in);
+
+  ASSERT_EQ(own.total_nodecfgs(), 2u);
+  EXPECT_EQ(own.nodecfgs[1].addr, (fido_addr{1, 2, 3, 0}));
+  EXPECT_EQ(own.nodecfgs[1].origin, 1u);
+  EXPECT_EQ(own.nodecfgs[1].attr, ATTR_CRASH);
+  EXPECT_STREQ(own.nodecfgs[1].pktpwd, "SECRET");
+  EXPECT_EQ(own.nodecfgs[1].arctype, ARCTYPE_NONE) << "no program of its own text is named ZIP";
+  EXPECT_EQ(own.notify, 0u);
+  EXPECT_EQ(trace.pieces.size(), 3u);
+  EXPECT_EQ(trace.words.size(), 4u);
+
+  ASSERT_EQ(tosser_cfg.total_nodecfgs(), 1u);
+  EXPECT_EQ(tosser_cfg.nodecfgs[0].attr, ATTR_HOLD);
+  EXPECT_STREQ(tosser_cfg.nodecfgs[0].pktpwd, "");
+  EXPECT_EQ(tosser_cfg.notify, 7u);
 }
 
 using ReadCfgDeath = ReadCfg;
