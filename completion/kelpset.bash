@@ -106,14 +106,15 @@ _kelpset() {
 
   # The words before the cursor: options anywhere (until --), then the file
   # and the command word, then the command's arguments.
-  local file="" command="" ended="" word i
+  local file="" command="" ended="" checking="" word i
   local -a args=()
   for ((i = 1; i < cword; i++)); do
     word=${words[i]}
     if [ -z "$ended" ] && [ "$word" = "--" ]; then
       ended=1
     elif [ -z "$ended" ] && [[ $word == --* ]]; then
-      :
+      [[ $word == --help || $word == --version ]] && return 0
+      [ "$word" = --check ] && checking=1
     elif [ -n "$command" ]; then
       args+=("$word")
     elif [[ " $_kelpset_command_words " == *" $word "* ]]; then
@@ -134,7 +135,8 @@ _kelpset() {
 
   case $command in
     "")
-      _kelpset_plain "$_kelpset_command_words"
+      # --check takes a file and nothing else.
+      [ -z "$checking" ] && _kelpset_plain "$_kelpset_command_words"
       [ -z "$file" ] && _kelpset_files
       ;;
     get) ((${#args[@]} == 0)) && _kelpset_upper "$_kelpset_keywords" ;;
