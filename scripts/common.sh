@@ -23,9 +23,13 @@ ensure_packages() {
 }
 
 # What building and running kelpset needs; the tests add GoogleTest, Google
-# Benchmark, libvterm, and tmux and GNU screen to run kelpset inside.
+# Benchmark, libvterm, tmux and GNU screen to run kelpset inside, and
+# bash-completion to try the completion in. The Debian package is built with
+# debhelper and checked with lintian (debian/control names what its build
+# needs; dpkg-buildpackage refuses to start when something is missing).
 build_packages=(g++ cmake make pkg-config libncurses-dev libdtl-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux screen)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux screen bash-completion)
+package_packages=(dpkg-dev debhelper lintian)
 
 configure_and_build() {  # build-dir [cmake options...] [-- build targets...]
   local dir=$1
