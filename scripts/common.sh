@@ -22,9 +22,10 @@ ensure_packages() {
   fi
 }
 
-# What building and running kelpset needs; the tests add GoogleTest, Google
+# What building and running kelpset needs (the JSON library for the scripting
+# commands' --json); the tests add GoogleTest, Google
 # Benchmark, libvterm, and tmux and GNU screen to run kelpset inside.
-build_packages=(g++ cmake make pkg-config libncurses-dev libdtl-dev)
+build_packages=(g++ cmake make pkg-config libncurses-dev libdtl-dev nlohmann-json3-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux screen)
 
 configure_and_build() {  # build-dir [cmake options...] [-- build targets...]
