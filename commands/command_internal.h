@@ -40,7 +40,7 @@ struct command_output {
   const command_options& options;
   std::string text;
   void line(const std::string& text_line) { text += text_line + "\n"; }
-  void json(const nlohmann::json& value) { text += value.dump(2) + "\n"; }
+  void json(const nlohmann::ordered_json& value) { text += value.dump(2) + "\n"; }
 };
 
 // ---- values ------------------------------------------------------------------------------
@@ -75,10 +75,10 @@ void program_command(command_args args, command_output& out);
 void echolist_command(command_args args, command_output& out);
 
 // The JSON of the whole configuration's tables, as show --json gives them.
-nlohmann::json settings_json(const command_options& options);
-nlohmann::json node_json(const nodecfg& node, const command_options& options);
-nlohmann::json program_json(const arcdef& program);
-nlohmann::json echolist_json(const echolist& list, const command_options& options);
+nlohmann::ordered_json settings_json(const command_options& options);
+nlohmann::ordered_json node_json(const nodecfg& node, const command_options& options);
+nlohmann::ordered_json program_json(const arcdef& program);
+nlohmann::ordered_json echolist_json(const echolist& list, const command_options& options);
 
 // Whether the words make a command that may change the file.
 bool changes_file(const std::vector<std::string>& words);

@@ -95,7 +95,7 @@ void list_echolists(command_args args, command_output& out) {
     args.finish();
   }
   if (out.options.json) {
-    nlohmann::json array = nlohmann::json::array();
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (std::size_t k : lists) array.push_back(echolist_json(tosser_cfg.echolists[k], out.options));
     out.json(array);
     return;
@@ -105,7 +105,7 @@ void list_echolists(command_args args, command_output& out) {
 
 }  // namespace
 
-nlohmann::json echolist_json(const echolist& list, const command_options& options) {
+nlohmann::ordered_json echolist_json(const echolist& list, const command_options& options) {
   return {{"PATH", list.path},
           {"HUB", list.hub.zone != 0 ? written_addr(list.hub) : "NONE"},
           {"FORWARD", forwards(list)},

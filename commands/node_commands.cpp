@@ -154,7 +154,7 @@ void list_nodes(command_args args, command_output& out) {
     nodes = parse_mask(mask).exact ? named_nodes(mask) : matching_nodes(parse_mask(mask));
   }
   if (out.options.json) {
-    nlohmann::json list = nlohmann::json::array();
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (std::size_t k : nodes) list.push_back(node_json(tosser_cfg.nodecfgs[k], out.options));
     out.json(list);
     return;
@@ -182,8 +182,8 @@ void edit_flag_list(std::vector<areafix_flag>& flags, const std::string& field, 
     if (same_word(flag, flags[j].text)) remove_record(flag_records(flags, refuse_flags), j);
 }
 
-nlohmann::json node_json(const nodecfg& node, const command_options& options) {
-  nlohmann::json object = {{"ADDRESS", written_addr(node.addr)},
+nlohmann::ordered_json node_json(const nodecfg& node, const command_options& options) {
+  nlohmann::ordered_json object = {{"ADDRESS", written_addr(node.addr)},
                            {"USEPACKER", program_name(node)},
                            {"PKTTYPE", packet_type_text(node.pkttype)},
                            {"PKTPWD", shown_secret(node.pktpwd, options)},

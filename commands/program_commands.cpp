@@ -76,7 +76,7 @@ void list_programs(command_args args, command_output& out) {
     args.finish();
   }
   if (out.options.json) {
-    nlohmann::json list = nlohmann::json::array();
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (std::size_t k : programs) list.push_back(program_json(tosser_cfg.arcdefs[k]));
     out.json(list);
     return;
@@ -86,7 +86,7 @@ void list_programs(command_args args, command_output& out) {
 
 }  // namespace
 
-nlohmann::json program_json(const arcdef& p) {
+nlohmann::ordered_json program_json(const arcdef& p) {
   return {{"NAME", p.name}, {"OFFSET", p.offset}, {"ID", p.hexid}, {"PACK", p.pack}, {"UNPACK", p.unpack}};
 }
 

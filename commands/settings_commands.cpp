@@ -71,7 +71,7 @@ std::string value_of(const setting& s) {
   return line.substr(keyword_length + 1);
 }
 
-nlohmann::json json_value_of(const setting& s) {
+nlohmann::ordered_json json_value_of(const setting& s) {
   const std::string value = value_of(s);
   switch (s.kind) {
     case setting_kind::option_bit:
@@ -168,8 +168,8 @@ void unset_command(command_args args) {
   } while (!args.done());
 }
 
-nlohmann::json settings_json(const command_options&) {
-  nlohmann::json object = nlohmann::json::object();
+nlohmann::ordered_json settings_json(const command_options&) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
   for (const setting& s : settings) object[s.keyword] = json_value_of(s);
   return object;
 }
@@ -183,12 +183,12 @@ void show_command(command_args args, command_output& out) {
     }
     return;
   }
-  nlohmann::json all = {{"settings", settings_json(out.options)}};
-  all["nodes"] = nlohmann::json::array();
+  nlohmann::ordered_json all = {{"settings", settings_json(out.options)}};
+  all["nodes"] = nlohmann::ordered_json::array();
   for (const nodecfg& node : tosser_cfg.nodecfgs) all["nodes"].push_back(node_json(node, out.options));
-  all["programs"] = nlohmann::json::array();
+  all["programs"] = nlohmann::ordered_json::array();
   for (const arcdef& program : tosser_cfg.arcdefs) all["programs"].push_back(program_json(program));
-  all["echolists"] = nlohmann::json::array();
+  all["echolists"] = nlohmann::ordered_json::array();
   for (const echolist& list : tosser_cfg.echolists) all["echolists"].push_back(echolist_json(list, out.options));
   out.json(all);
 }
