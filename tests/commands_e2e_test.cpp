@@ -236,6 +236,17 @@ TEST_F(Commands, AFileLockedByAnotherProgramIsLeftAlone) {
   expect_untouched();
 }
 
+// As Ins does: the table past the tosser's limit is named, the node goes in.
+TEST_F(Commands, ANodePastTheTossersLimitIsNamedAndAdded) {
+  std::string text;
+  for (int i = 0; i < 1040; ++i) text += "HOLD 2:" + std::to_string(100 + i / 100) + "/" + std::to_string(i % 100 + 1) + "\r\n";
+  write_file(cfg, text);
+  const run_result r = run({"node", "add", "3:1/1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "kelpset: Past 1040 nodes the tosser will not read this file.\n");
+  EXPECT_NE(read_file(cfg).find("3:1/1"), std::string::npos);
+}
+
 TEST_F(Commands, HelpListsTheCommandsAndUsageErrorsSayHow) {
   const run_result help = kelpset(dir, {"--help"});
   EXPECT_EQ(help.status, 0);
