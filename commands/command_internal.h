@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ nlohmann::ordered_json settings_json(const command_options& options);
 nlohmann::ordered_json node_json(const nodecfg& node, const command_options& options);
 nlohmann::ordered_json program_json(const arcdef& program);
 nlohmann::ordered_json echolist_json(const echolist& list, const command_options& options);
+
+// Called between the read and the save of every try, when set: a test
+// changes the file there as another program would.
+extern std::function<void()> before_command_save;
 
 // Whether the words make a command that may change the file.
 bool changes_file(const std::vector<std::string>& words);

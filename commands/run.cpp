@@ -15,6 +15,8 @@
 #include "config/quiet_read.h"
 #include "config/table_limits.h"
 
+std::function<void()> before_command_save;
+
 namespace {
 
 // Reading the file, applying and saving again when the file changed
@@ -168,6 +170,7 @@ int run(const command_line& line, const std::string& shown, const std::string& f
     if (!settings_changed()) return done(out, show_diff ? "No changes\n" : "");
     const std::string diff = show_diff ? diff_text(cfg_as_read.bytes, text_to_save().text, line.options) : "";
     if (line.options.dry_run) return done(out, diff);
+    if (before_command_save) before_command_save();
     const save_outcome outcome = save_cfg(&cfg_as_read);
     if (outcome.result == save_result::ok) return done(out, diff);
     if (outcome.result != save_result::changed)
