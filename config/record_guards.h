@@ -2,7 +2,7 @@
 // record. A whole record is checked against every guard of its kind; an
 // edit of one field only against the guards of that field, the checks the
 // edit can break, so a record a file gave with a fault elsewhere can still
-// be edited. The menus' edits (editor/record_edits.h) ask these tables.
+// be edited. The record edits (config/record_edits.h) ask these tables.
 #pragma once
 
 #include <cstddef>

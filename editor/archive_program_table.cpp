@@ -7,12 +7,10 @@
 #include <cstdio>
 
 #include "config/config.h"
-#include "config/record_guards.h"
-#include "config/refusals.h"
+#include "config/record_edits.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "editor/limit_notice.h"
-#include "editor/record_edits.h"
 #include "editor/table_menu.h"
 #include "vuko/vuko.h"
 
@@ -29,50 +27,6 @@ constexpr int command_length = 50;
 
 enum program_item { item_name, item_hexid, item_offset, item_pack, item_unpack, program_item_count };
 
-// Only references to existing programs move; ARCTYPE_NONE and positions
-// beyond the table are left as they are.
-bool names_a_program(std::uint16_t arctype, std::size_t programs) { return arctype < programs; }
-
-// Every node that names a program by position: the table's, and the copy
-// that F6 would paste.
-template <class Change>
-void for_each_program_user(Change change) {
-  for (nodecfg& node : tosser_cfg.nodecfgs) change(node);
-  if (node_clipboard) change(*node_clipboard);
-}
-
-// A program put in at position k: nodes that used programs k and after
-// still use them at their new positions.
-void follow_insert(std::size_t k) {
-  const std::size_t programs_before = tosser_cfg.arcdefs.size() - 1;
-  for_each_program_user([&](nodecfg& node) {
-    if (names_a_program(node.arctype, programs_before) && node.arctype >= k) ++node.arctype;
-  });
-}
-
-// Program k removed: its nodes get no archive program (written as
-// USEPACKER NONE), nodes of later programs follow them down.
-void follow_delete(std::size_t k) {
-  const std::size_t programs_before = tosser_cfg.arcdefs.size() + 1;
-  for_each_program_user([&](nodecfg& node) {
-    if (!names_a_program(node.arctype, programs_before)) return;
-    if (node.arctype == k)
-      node.arctype = ARCTYPE_NONE;
-    else if (node.arctype > k)
-      --node.arctype;
-  });
-}
-
-// A node could not name another program.
-bool program_table_full() { return tosser_cfg.arcdefs.size() >= ARCTYPE_NONE; }
-
-// A new program holds only its name: empty hex ID and command lines, offset 0.
-arcdef new_program(const char* name) {
-  arcdef program{};
-  copy_text_field(program.name, name);
-  return program;
-}
-
 void build_program_items(const arcdef& program) {
   set_option(item_name, "%-20.20s %s", "Packer Name", program.name);
   set_option(item_hexid, "%-20.20s %s", "Hexadecimal ID", program.hexid);
@@ -86,7 +40,7 @@ void build_program_items(const arcdef& program) {
 void edit_offset(arcdef& program) {
   std::snprintf(work_buf, sizeof work_buf, "%u", program.offset);
   vuko_input(CENTRED_SAVED, 0, 0, "Offset to Hex ID", work_buf, 5, INPUT_EDIT | INPUT_NUMBER);
-  program.offset = static_cast<std::uint16_t>(leading_number(work_buf));
+  set_program_offset(program, work_buf);
 }
 
 void act_on_program_item(arcdef& program, int item) {
@@ -115,72 +69,37 @@ std::string program_title(const arcdef& program) {
   return title;
 }
 
-void write_program_item(int buffer, const arcdef& program) { set_option(buffer, "%-30.30s", program.name); }
-
-}  // namespace
-
-namespace {
-
-// A copy of the program with one text field changed is stored unless a
-// guard of that field refuses it.
-template <std::size_t N>
-std::string set_program_text(arcdef& program, std::size_t self, char (arcdef::*field)[N], packer_field guarded,
-                             const char* text) {
-  arcdef changed = program;
-  copy_text_field(changed.*field, text);
-  if (std::string why = field_refusal(guarded, {&tosser_cfg.arcdefs, self, program, changed}); !why.empty())
-    return why;
-  copy_text_field(program.*field, text);
-  return {};
+std::string program_item(const arcdef& program) {
+  char item[31];
+  std::snprintf(item, sizeof item, "%-30.30s", program.name);
+  return item;
 }
 
 }  // namespace
-
-std::string set_packer_name(arcdef& program, std::size_t self, const char* text) {
-  return set_program_text(program, self, &arcdef::name, packer_field::name, text);
-}
-
-std::string set_hex_id(arcdef& program, const char* text) {
-  return set_program_text(program, NOT_IN_TABLE, &arcdef::hexid, packer_field::hex_id, text);
-}
-
-// Command lines keep their inner blanks.
-std::string set_pack_command(arcdef& program, const char* text) {
-  return set_program_text(program, NOT_IN_TABLE, &arcdef::pack, packer_field::pack, text);
-}
-
-std::string set_unpack_command(arcdef& program, const char* text) {
-  return set_program_text(program, NOT_IN_TABLE, &arcdef::unpack, packer_field::unpack, text);
-}
 
 void archive_program_record_menu(std::size_t k) {
   record_menu<arcdef>(tosser_cfg.arcdefs[k], {60, nullptr, program_title, build_program_items, act_on_program_item});
 }
 
+namespace {
+
+// Ins and F6 refuse names that clash; nodes and the node clipboard follow
+// the programs as they move.
 table_description<arcdef> archive_program_table() {
   return {.title = "Archive Programs",
           .mode = TABLE_LIST_MODE,
           .help = archive_programs_help,
-          .records = tosser_cfg.arcdefs,
-          .clipboard = &arcdef_clipboard,
+          .edits = archive_program_records(),
           .new_record = {packer_name_help, CENTRED, "Packer Name", name_length, INPUT_EDIT | INPUT_UPPER},
-          .write_item = write_program_item,
-          .make_record = new_program,
+          .item_text = program_item,
           .open = archive_program_record_menu,
-          .full = program_table_full,
-          .refuse_new = [](std::size_t, const char* name) {
-            return packer_name_refusal(tosser_cfg.arcdefs, name, NOT_IN_TABLE);
-          },
-          .refuse_paste = [](std::size_t k, const arcdef& copy) {
-            return packer_name_refusal(tosser_cfg.arcdefs, copy.name, k);
-          },
-          .inserted = follow_insert,
-          .removed = follow_delete,
           .find = true,
           .notice_inserted = [](std::size_t) {
             notice_past_limit(tosser_table::archive_programs, tosser_cfg.arcdefs.size());
           }};
 }
+
+}  // namespace
 
 void archive_program_table_menu() {
   std::size_t position = 0;

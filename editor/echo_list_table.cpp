@@ -5,13 +5,12 @@
 #include <cstdio>
 
 #include "config/config.h"
-#include "config/record_guards.h"
+#include "config/record_edits.h"
 #include "config/refusals.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "editor/flag_list.h"
 #include "editor/limit_notice.h"
-#include "editor/record_edits.h"
 #include "editor/table_menu.h"
 #include "vuko/vuko.h"
 
@@ -37,14 +36,6 @@ std::size_t flag_position = 0;
 
 constexpr const char* password_prompt = "Password to use when forwarding requests";
 
-// A new list has no hub, password or flags, so it does not forward requests.
-echolist new_echo_list(const char* path) {
-  echolist list{};
-  copy_text_field(list.path, path);
-  set_forwarding_by_password(list);
-  return list;
-}
-
 void build_echo_list_items(const echolist& list) {
   set_option(item_path, "%-20.20s %.19s", "Echo List Path/Name", list.path);
   set_option(item_hub, "%-20.20s %s", "Hub Address", list.hub.zone != 0 ? written_addr(list.hub) : "None");
@@ -54,8 +45,6 @@ void build_echo_list_items(const echolist& list) {
   set_option(item_flags, "%-20.20s %s", "Echo List Flags", joined_flags(list.flags).c_str());
   end_options(echo_list_item_count);
 }
-
-std::string hub_shown(const echolist& list) { return list.hub.zone != 0 ? written_addr(list.hub) : ""; }
 
 // Switched on, forwarding asks for its password (Esc or an empty entry
 // leaves it off); switched off, it clears the password.
@@ -69,7 +58,7 @@ void act_on_echo_list_item(echolist& list, int item) {
   constexpr std::uint16_t upper = INPUT_EDIT | INPUT_UPPER;
   switch (item) {
     case item_path: edit_setting(list, path_prompt, path_length, upper, list.path, set_echo_list_path); break;
-    case item_hub: edit_setting(list, "Hub Address", hub_length, INPUT_EDIT, hub_shown(list).c_str(), set_hub); break;
+    case item_hub: edit_setting(list, "Hub Address", hub_length, INPUT_EDIT, hub_text(list).c_str(), set_hub); break;
     case item_password:
       edit_setting(list, password_prompt, password_length, upper, list.password, set_forward_password);
       break;
@@ -84,64 +73,21 @@ void act_on_echo_list_item(echolist& list, int item) {
 
 std::string echo_list_title(const echolist&) { return "Echo List"; }
 
-void write_echo_list_item(int buffer, const echolist& list) { set_option(buffer, "%-50.50s", list.path); }
-
-// Every change to a list goes through a copy that forwards exactly when it
-// has a password and that the guards of the field changed let through.
-std::string store_if_kept(echolist& list, echolist changed, echolist_field field) {
-  set_forwarding_by_password(changed);
-  if (std::string why = field_refusal(field, {nullptr, NOT_IN_TABLE, list, changed}); !why.empty()) return why;
-  list = changed;
-  return {};
+std::string echo_list_item(const echolist& list) {
+  char item[51];
+  std::snprintf(item, sizeof item, "%-50.50s", list.path);
+  return item;
 }
 
-}  // namespace
-
-std::string set_echo_list_path(echolist& list, const char* text) {
-  if (text[0] == '\0') return {};
-  echolist changed = list;
-  copy_text_field(changed.path, text);
-  return store_if_kept(list, changed, echolist_field::path);
-}
-
-std::string set_hub(echolist& list, const char* text) {
-  echolist changed = list;
-  if (text[0] == '\0') {
-    changed.hub = {};
-  } else if (hub_shown(list) != text) {
-    if (std::string why = address_text_refusal(text, changed.hub); !why.empty()) return why;
-  }
-  return store_if_kept(list, changed, echolist_field::hub);
-}
-
-std::string set_forward_password(echolist& list, const char* text) {
-  echolist changed = list;
-  copy_text_field(changed.password, text);
-  return store_if_kept(list, changed, echolist_field::forward_password);
-}
-
-void stop_forwarding(echolist& list) {
-  list.password[0] = '\0';
-  list.misc |= NOFWD;
-}
-
-std::string echo_list_flags_change_refusal(const echolist& list, const std::vector<areafix_flag>& flags) {
-  echolist changed = list;
-  changed.flags = flags;
-  return field_refusal(echolist_field::flags, {nullptr, NOT_IN_TABLE, list, changed});
-}
-
+// A list forwards requests exactly when it has a forward password.
 table_description<echolist> echo_list_table() {
   return {.title = "Additional Echo Lists",
           .mode = TABLE_LIST_MODE,
           .help = echo_lists_help,
-          .records = tosser_cfg.echolists,
-          .clipboard = &echolist_clipboard,
+          .edits = echo_list_records(),
           .new_record = {echo_list_help, CENTRED_SAVED, path_prompt, path_length, INPUT_EDIT | INPUT_UPPER},
-          .write_item = write_echo_list_item,
-          .make_record = new_echo_list,
+          .item_text = echo_list_item,
           .open = echo_list_record_menu,
-          .refuse_new = [](std::size_t, const char* path) { return echolist_path_refusal(new_echo_list(path)); },
           .find = true,
           .notice_inserted = [](std::size_t) {
             notice_past_limit(tosser_table::echo_lists, tosser_cfg.echolists.size());
@@ -150,6 +96,8 @@ table_description<echolist> echo_list_table() {
             notice_past_limit(tosser_table::flags, tosser_cfg.echolists[k].flags.size());
           }};
 }
+
+}  // namespace
 
 void echo_list_record_menu(std::size_t k) {
   record_menu<echolist>(tosser_cfg.echolists[k],

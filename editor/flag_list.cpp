@@ -1,6 +1,8 @@
 // Areafix flag lists of nodes and echo lists.
 #include "editor/flag_list.h"
 
+#include <cstdio>
+
 #include "editor/edit_field.h"
 #include "editor/limit_notice.h"
 #include "editor/editor.h"
@@ -11,12 +13,6 @@ namespace {
 constexpr std::uint16_t flag_list_mode = LIST_SAVE | LIST_DIM_SELECT | LIST_INSERT | LIST_DIM_INSERT | LIST_DELETE |
                                          LIST_DIM_DELETE | LIST_FROM_RIGHT | LIST_BLANK_LAST;  // 0x85E6
 constexpr int flag_length = 4;
-
-areafix_flag flag_of(const char* text) {
-  areafix_flag flag{};
-  copy_text_field(flag.text, text);
-  return flag;
-}
 
 record_text_box flag_box(const flag_list_texts& texts) {
   return {texts.box_help, CENTRED_SAVED, texts.prompt, flag_length, INPUT_EDIT | INPUT_UPPER};
@@ -33,35 +29,23 @@ void edit_flag(std::vector<areafix_flag>& flags, std::size_t j, const flag_list_
 
 // Padded, so that an empty flag shows as a blank item instead of ending the
 // list (the list trims its items only after counting them).
-void write_flag_item(int buffer, const areafix_flag& flag) { set_option(buffer, "%-4.4s", flag.text); }
+std::string flag_item(const areafix_flag& flag) {
+  char item[5];
+  std::snprintf(item, sizeof item, "%-4.4s", flag.text);
+  return item;
+}
 
 }  // namespace
-
-std::string set_flag(std::vector<areafix_flag>& flags, std::size_t j, const char* text, const flags_check& refuse) {
-  if (j >= flags.size()) return {};
-  std::vector<areafix_flag> changed = flags;
-  changed[j] = flag_of(text);
-  if (std::string why = refuse(changed); !why.empty()) return why;
-  flags = std::move(changed);
-  return {};
-}
 
 table_description<areafix_flag> flag_table(std::vector<areafix_flag>& flags, const flag_list_texts& texts,
                                            const flags_check& refuse) {
   return {.title = texts.title,
           .mode = flag_list_mode,
           .help = texts.entry_help,
-          .records = flags,
-          .clipboard = nullptr,
+          .edits = flag_records(flags, refuse),
           .new_record = flag_box(texts),
-          .write_item = write_flag_item,
-          .make_record = flag_of,
+          .item_text = flag_item,
           .open = [&flags, &texts, &refuse](std::size_t j) { edit_flag(flags, j, texts, refuse); },
-          .refuse_new = [&flags, &refuse](std::size_t at, const char* text) {
-            std::vector<areafix_flag> changed = flags;
-            changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(at), flag_of(text));
-            return refuse(changed);
-          },
           .notice_inserted = [&flags](std::size_t) { notice_past_limit(tosser_table::flags, flags.size()); }};
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/record_edits.h"
 #include "editor/table_menu.h"
 
 struct flag_list_texts {
@@ -17,15 +18,11 @@ struct flag_list_texts {
   const char* box_help;    // set before each input box; null keeps the help in force
 };
 
-// Why the owner of a flag list could not keep it with these flags, or "".
-using flags_check = std::function<std::string(const std::vector<areafix_flag>& flags)>;
-
-// The flag list as a table: Ins and Enter ask `refuse` about the flags as
-// they would be. The description refers to `flags`, `texts` and `refuse`.
+// The flag list as a table (flag_records with its boxes): Ins and Enter ask
+// `refuse` about the flags as they would be. The description refers to
+// `flags`, `texts` and `refuse`.
 table_description<areafix_flag> flag_table(std::vector<areafix_flag>& flags, const flag_list_texts& texts,
                                            const flags_check& refuse);
-// Flag j becomes `text`, unless `refuse` says why not.
-std::string set_flag(std::vector<areafix_flag>& flags, std::size_t j, const char* text, const flags_check& refuse);
 
 // A loop until Esc. `position` is the bar's position, kept by the caller.
 void flag_list_menu(std::vector<areafix_flag>& flags, std::size_t& position, const flag_list_texts& texts,

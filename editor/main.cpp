@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "commands/commands.h"
 #include "config/config.h"
 #include "editor/editor.h"
 #include "platform/platform.h"
@@ -24,9 +26,9 @@ std::string in_directory(const char* dir, const char* name) {
 
 // The argument, else the control directory, else the control directory
 // beside the node directory. Held whole: a cut path would name another file.
-bool find_cfg_path(int argc, char** argv, std::string& path) {
-  if (argc > 1)
-    path = argv[1];
+bool find_cfg_path(const char* arg, std::string& path) {
+  if (arg != nullptr)
+    path = arg;
   else if (const char* ctrl = std::getenv("VLVRCTRL"))
     path = in_directory(ctrl, cfg_name);
   else if (const char* node = std::getenv("VLVRNODE"))
@@ -41,22 +43,28 @@ bool find_cfg_path(int argc, char** argv, std::string& path) {
 bool answer_option(const char* arg) {
   if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
     std::printf(
-        "usage: kelpset [cfg_file]\n\n"
+        "usage: kelpset [cfg_file]\n"
+        "       kelpset [cfg_file] COMMAND ...   (see Commands below)\n\n"
         "Full-screen editor for the Kelpmail echomail tosser's KELPMAIL.CFG.\n"
         "Without cfg_file, the file is KELPMAIL.CFG in $VLVRCTRL, else\n"
         "..\\CTRL\\KELPMAIL.CFG beside $VLVRNODE. The settings are shown in menus;\n"
-        "on leaving, the editor asks whether to save. A save rewrites the whole\n"
-        "file safely: the new text replaces the old only once it is on disk.\n\n"
-        "Keys: arrows, Home, End and letters move; Enter chooses; Esc goes back;\n"
-        "F1 shows help; Ins, Del, F5 and F6 add, delete, copy and paste table items.\n\n"
-        "Every save keeps the previous text beside the file as NAME.BAK.\n\n"
+        "on leaving, the editor asks whether to save; Show Changes there lists the\n"
+        "lines a save would change, as a diff with passwords masked. A save changes\n"
+        "only the lines of the settings that were changed: comments, spacing and\n"
+        "unknown keywords stay as written, the previous text is kept beside the\n"
+        "file as NAME.BAK, and the new text replaces the old only once it is on\n"
+        "disk. When nothing was changed, the file is not rewritten at all.\n\n"
+        "Keys: arrows, Home, End, PgUp, PgDn and letters move; Enter chooses; Esc\n"
+        "goes back; F1 shows help; Ins, Del, F5 and F6 add, delete, copy and paste\n"
+        "table items; / or F7 finds a node, archive program or echo list.\n\n"
         "  --check [cfg_file], cfg_file --check\n"
-        "             list, line by line, what a save would not keep as written\n"
-        "             (comments, unknown keywords, values the tosser reads\n"
-        "             otherwise); exit 0 when a save keeps every setting, 1 when\n"
-        "             it would change or drop one, 2 when the file cannot be read\n"
+        "             list, line by line, what the reader (and the tosser) reads\n"
+        "             otherwise than written, and the tables past the tosser's\n"
+        "             limits; writes nothing; exit 0 when every line is read as\n"
+        "             written, 1 when one is not, 2 when the file cannot be read\n"
         "  -h, --help show this text and exit\n"
-        "  --version  show the version and exit\n");
+        "  --version  show the version and exit\n\n%s",
+        commands_help);
     return true;
   }
   if (std::strcmp(arg, "--version") == 0) {
@@ -92,12 +100,24 @@ bool find_cfg_file(const std::string& path, std::string& file) {
 // and reported on the standard output; no screen, no writing.
 int check_only(int argc, char** argv) {
   std::string path, file;
-  if (!find_cfg_path(argc, argv, path)) {
+  if (!find_cfg_path(argc > 1 ? argv[1] : nullptr, path)) {
     std::fputs("usage: kelpset --check [cfg_file]\n", stderr);
     return 2;
   }
   if (!find_cfg_file(path, file)) return 2;
   return check_cfg(upper_case(path), file);
+}
+
+// kelpset [cfg_file] COMMAND ...: the file found as the editor finds it;
+// the commands write nothing to the screen and need no terminal.
+int run_commands(const command_line& line) {
+  std::string path, file;
+  if (!find_cfg_path(line.cfg_arg ? line.cfg_arg->c_str() : nullptr, path)) {
+    std::fprintf(stderr, "kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n%s\n", commands_usage);
+    return COMMAND_USAGE;
+  }
+  if (!find_cfg_file(path, file)) return COMMAND_FILE_FAILED;
+  return run_command_line(line, upper_case(path), file);
 }
 
 }  // namespace
@@ -107,10 +127,15 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--check") == 0) return check_only(argc - 1, argv + 1);
   if (argc > 2 && std::strcmp(argv[2], "--check") == 0) return check_only(2, argv);
   if (argc > 1 && answer_option(argv[1])) return 0;
+  if (const std::optional<command_line> line = find_command_line(argc, argv)) return run_commands(*line);
+  if (has_command_options(argc, argv)) {
+    std::fprintf(stderr, "kelpset: these options go with a command\n%s\n", commands_usage);
+    return COMMAND_USAGE;
+  }
   std::fprintf(stderr, "\nKelpmail Configuration  Version %s\n\n", program_version);
   reset_tosser_cfg();
   std::string path;
-  if (!find_cfg_path(argc, argv, path)) {
+  if (!find_cfg_path(argc > 1 ? argv[1] : nullptr, path)) {
     std::fputs("usage: kelpset [cfg_file]\n", stdout);
     std::fflush(stdout);
     std::fputs("kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n", stderr);

@@ -4,13 +4,11 @@
 #include <cstdio>
 
 #include "config/config.h"
-#include "config/record_guards.h"
-#include "config/refusals.h"
+#include "config/record_edits.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "editor/flag_list.h"
 #include "editor/paged_list.h"
-#include "editor/record_edits.h"
 #include "editor/table_menu.h"
 #include "vuko/vuko.h"
 
@@ -86,14 +84,6 @@ void build_node_items(const nodecfg& node) {
 // The text the address box opens on: the route, off, shows 0:0/0.
 std::string address_shown(const fido_addr& addr) { return written_addr(addr); }
 
-// An address is edited as text. An empty text or the text as shown keeps
-// the stored address exactly, so only a changed text is read.
-std::string typed_address(const fido_addr& stored, const char* text, fido_addr& addr) {
-  addr = stored;
-  if (text[0] == '\0' || address_shown(stored) == text) return {};
-  return address_text_refusal(text, addr);
-}
-
 void edit_node_address(nodecfg& node) {
   help_text = address_help;
   const std::size_t self = static_cast<std::size_t>(&node - tosser_cfg.nodecfgs.data());
@@ -124,8 +114,7 @@ void choose_archive_type(nodecfg& node) {
     const list_choice choice = paged_list(picker_mode, 0, "Archive Type", programs + 1, position, write_item);
     if (choice.action == list_action::nothing) continue;  // a page was turned
     if (choice.action != list_action::select) return;
-    if (choice.index < programs && choice.index < ARCTYPE_NONE) node.arctype = static_cast<std::uint16_t>(choice.index);
-    if (choice.index == programs) node.arctype = ARCTYPE_NONE;
+    if (choice.index <= programs) set_node_program(node, choice.index);
     return;
   }
 }
@@ -138,18 +127,7 @@ void choose_packet_type(nodecfg& node) {
   end_options(3);
   std::int16_t cursor = static_cast<std::int16_t>(node.pkttype);
   const std::int16_t result = vuko_list(picker_mode, 0, 0, 0, &cursor, nullptr, "Packet Type", option_buffers);
-  if (result >= PKT_TYPE_2PLUS && result <= PKT_TYPE_2) node.pkttype = static_cast<std::uint16_t>(result);
-}
-
-// None -> Crash -> Hold -> None; Direct is left alone.
-void step_status(nodecfg& node) {
-  if (node.attr & ATTR_CRASH) {
-    node.attr = static_cast<std::uint16_t>((node.attr & ~ATTR_CRASH) | ATTR_HOLD);
-  } else if (node.attr & ATTR_HOLD) {
-    node.attr = static_cast<std::uint16_t>(node.attr & ~ATTR_HOLD);
-  } else {
-    node.attr |= ATTR_CRASH;
-  }
+  if (result >= PKT_TYPE_2PLUS && result <= PKT_TYPE_2) set_packet_type(node, static_cast<std::uint16_t>(result));
 }
 
 void act_on_node_item(nodecfg& node, int item) {
@@ -176,9 +154,9 @@ void act_on_node_item(nodecfg& node, int item) {
       break;
     }
     case item_status: step_status(node); break;
-    case item_direct: node.attr ^= ATTR_DIRECT; break;
-    case item_passive: node.attr ^= ATTR_PASSIVE; break;
-    case item_send_notify: node.attr ^= ATTR_SEND_NOTIFY; break;
+    case item_direct: set_node_attribute(node, ATTR_DIRECT, !(node.attr & ATTR_DIRECT)); break;
+    case item_passive: set_node_attribute(node, ATTR_PASSIVE, !(node.attr & ATTR_PASSIVE)); break;
+    case item_send_notify: set_node_attribute(node, ATTR_SEND_NOTIFY, !(node.attr & ATTR_SEND_NOTIFY)); break;
     case item_route_to:
       if (tosser_cfg.misc & FLO_MAILER) edit_route(node);
       break;
@@ -189,54 +167,6 @@ void act_on_node_item(nodecfg& node, int item) {
 std::string node_title(const nodecfg& node) { return written_addr(node.addr); }
 
 }  // namespace
-
-std::string set_node_address(nodecfg& node, std::size_t self, const char* text) {
-  nodecfg changed = node;
-  if (std::string why = typed_address(node.addr, text, changed.addr); !why.empty()) return why;
-  if (changed.addr == node.addr) return {};
-  if (std::string why = field_refusal(node_field::address, {&tosser_cfg.nodecfgs, self, node, changed}); !why.empty())
-    return why;
-  node.addr = changed.addr;
-  return {};
-}
-
-std::string set_route(nodecfg& node, const char* text) {
-  fido_addr route{};
-  if (std::string why = typed_address(node.route, text, route); !why.empty()) return why;
-  node.route = route;
-  return {};
-}
-
-namespace {
-
-// A copy of the node with one text field changed is stored unless a guard
-// of that field refuses it.
-template <std::size_t N>
-std::string set_node_text(nodecfg& node, char (nodecfg::*field)[N], node_field guarded, const char* text) {
-  nodecfg changed = node;
-  copy_text_field(changed.*field, text);
-  if (std::string why = field_refusal(guarded, {nullptr, NOT_IN_TABLE, node, changed}); !why.empty()) return why;
-  copy_text_field(node.*field, text);
-  return {};
-}
-
-}  // namespace
-
-// The packet password keeps its inner blanks.
-std::string set_packet_password(nodecfg& node, const char* text) {
-  return set_node_text(node, &nodecfg::pktpwd, node_field::packet_password, text);
-}
-
-std::string set_areafix_password(nodecfg& node, const char* text) {
-  return set_node_text(node, &nodecfg::password, node_field::areafix_password, text);
-}
-
-// Flags are kept only on the node's AREAFIX line, which needs the password.
-std::string areafix_flags_change_refusal(const nodecfg& node, const std::vector<areafix_flag>& flags) {
-  nodecfg changed = node;
-  changed.flags = flags;
-  return field_refusal(node_field::areafix_flags, {nullptr, NOT_IN_TABLE, node, changed});
-}
 
 void node_record_menu(std::size_t k) {
   record_menu<nodecfg>(tosser_cfg.nodecfgs[k], {40, node_options_help, node_title, build_node_items, act_on_node_item});

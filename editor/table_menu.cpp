@@ -5,9 +5,3 @@ checked_input ask_record_text(const record_text_box& box, const text_check& chec
   if (box.help != nullptr) help_text = box.help;
   return input_checked(box.window_mode, box.prompt, box.length, box.input_mode, check);
 }
-
-bool is_blank_text(const char* text) {
-  for (const char* p = text; *p; ++p)
-    if (*p != ' ') return false;
-  return true;
-}

@@ -1,20 +1,10 @@
-// The clipboards of the table lists and the editor's way out when memory
-// runs short.
+// The editor's way out when memory runs short.
 #include "editor/table_ops.h"
 
 #include <cstdio>
 
 #include "platform/platform.h"
-
-std::optional<nodecfg> node_clipboard;
-std::optional<arcdef> arcdef_clipboard;
-std::optional<echolist> echolist_clipboard;
-
-plat::fault_point editor_alloc_fault;
-
-void check_editor_alloc() {
-  if (editor_alloc_fault.fails()) throw std::bad_alloc();
-}
+#include "vuko/vuko.h"
 
 // The screen is given back first, so that the message stays on the
 // terminal after the program has gone.

@@ -22,12 +22,13 @@ ensure_packages() {
   fi
 }
 
-# What building and running kelpset needs; the tests add GoogleTest, Google
-# Benchmark, libvterm, tmux and GNU screen to run kelpset inside, and
-# bash-completion to try the completion in. The Debian package is built with
-# debhelper and checked with lintian (debian/control names what its build
-# needs; dpkg-buildpackage refuses to start when something is missing).
-build_packages=(g++ cmake make pkg-config libncurses-dev libdtl-dev)
+# What building and running kelpset needs (the JSON library for the scripting
+# commands' --json); the tests add GoogleTest, Google Benchmark, libvterm,
+# tmux and GNU screen to run kelpset inside, and bash-completion to try the
+# completion in. The Debian package is built with debhelper and checked with
+# lintian (debian/control names what its build needs; dpkg-buildpackage
+# refuses to start when something is missing).
+build_packages=(g++ cmake make pkg-config libncurses-dev libdtl-dev nlohmann-json3-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux screen bash-completion)
 package_packages=(dpkg-dev debhelper lintian)
 

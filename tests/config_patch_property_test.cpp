@@ -24,7 +24,7 @@
 #include "config/patch.h"
 #include "config/settings_compare.h"
 #include "config/writer_lines.h"
-#include "editor/table_ops.h"
+#include "config/record_edits.h"
 #include "tests/support/config_compare.h"
 #include "tests/support/random_edits.h"
 #include "tests/support/scratch_files.h"

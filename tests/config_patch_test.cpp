@@ -11,8 +11,7 @@
 #include "config/config_internal.h"
 #include "config/patch.h"
 #include "config/settings_compare.h"
-#include "editor/record_edits.h"
-#include "editor/table_ops.h"
+#include "config/record_edits.h"
 #include "tests/support/config_compare.h"
 #include "tests/support/scratch_files.h"
 

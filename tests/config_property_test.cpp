@@ -21,7 +21,7 @@
 #include "config/refusals.h"
 #include "config/config.h"
 #include "config/config_internal.h"
-#include "editor/table_ops.h"
+#include "config/record_edits.h"
 #include "tests/support/config_compare.h"
 #include "tests/support/random_edits.h"
 #include "tests/support/scratch_files.h"

@@ -210,7 +210,7 @@ TEST_P(TableMenu, AFailedGrowthEndsTheProgramWithItsMessage) {
   EXPECT_EXIT(
       {
         dup2(2, 1);  // the message goes to the standard output; let the test see it
-        editor_alloc_fault.fail_at(1);
+        record_alloc_fault.fail_at(1);
         h.key(ins);
         enter_text(GetParam().typed);
         GetParam().run();

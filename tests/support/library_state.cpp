@@ -53,5 +53,5 @@ void reset_library_state() {
   reset_editor_state();
   vuko_alloc_fault.fail_at(0);
   cfg_alloc_fault.fail_at(0);
-  editor_alloc_fault.fail_at(0);
+  record_alloc_fault.fail_at(0);
 }

@@ -11,8 +11,7 @@
 
 #include "config/config.h"
 #include "config/refusals.h"
-#include "editor/record_edits.h"
-#include "editor/table_ops.h"
+#include "config/record_edits.h"
 
 namespace cfgtest {
 
@@ -100,24 +99,22 @@ std::size_t insert_position(rng_t& rng, const std::vector<T>& table) {
 
 // Ins, Del, F5 and F6 in a table's list, the bar anywhere (the blank slot too).
 template <typename T>
-void list_action(rng_t& rng, const table_description<T>& table, const std::string& typed) {
+void list_action(rng_t& rng, const record_table<T>& table, const std::string& typed) {
   const std::size_t at = insert_position(rng, table.records);
   switch (pick(rng, 5)) {
     case 0: case 1: insert_new_record(table, at, typed.c_str()); break;
     case 2: remove_record(table, at); break;
-    case 3: if (table.clipboard) copy_to_clipboard(table.records, at, *table.clipboard); break;
+    case 3: copy_to_clipboard(table, at); break;
     default: paste_record(table, at); break;
   }
 }
-
-const flag_list_texts flag_texts_for_test{"Flags", "Flag", nullptr, nullptr};
 
 std::string flag_text(rng_t& rng) { return chance(rng, 5) ? (chance(rng, 50) ? "" : "A B") : word(rng, 4); }
 
 // The flag list of a node or an echo list: Ins, Del and Enter on a flag,
 // or many flags typed one after another.
 void edit_flags(rng_t& rng, std::vector<areafix_flag>& flags, const flags_check& refuse) {
-  const table_description<areafix_flag> table = flag_table(flags, flag_texts_for_test, refuse);
+  const record_table<areafix_flag> table = flag_records(flags, refuse);
   switch (pick(rng, 4)) {
     case 0: insert_new_record(table, insert_position(rng, flags), flag_text(rng).c_str()); break;
     case 1: remove_record(table, insert_position(rng, flags)); break;
@@ -183,7 +180,7 @@ std::string packer_name(rng_t& rng) {
 
 void archive_programs(rng_t& rng) {
   auto& programs = tosser_cfg.arcdefs;
-  if (programs.empty() || chance(rng, 40)) return list_action(rng, archive_program_table(), packer_name(rng));
+  if (programs.empty() || chance(rng, 40)) return list_action(rng, archive_program_records(), packer_name(rng));
   const std::size_t k = any_index(rng, programs);
   arcdef& program = programs[k];
   const std::string command = chance(rng, 10) ? std::string(" ").append(phrase(rng, 60)) : (chance(rng, 20) ? "" : phrase(rng, 80));
@@ -228,14 +225,14 @@ void set_node_field(rng_t& rng, nodecfg& node, std::size_t k) {
 
 void nodes(rng_t& rng) {
   auto& table = tosser_cfg.nodecfgs;
-  if (table.empty() || chance(rng, 30)) return list_action(rng, node_table(), typed_address_text(rng));
+  if (table.empty() || chance(rng, 30)) return list_action(rng, node_records(), typed_address_text(rng));
   const std::size_t k = any_index(rng, table);
   set_node_field(rng, table[k], k);
 }
 
 // Many nodes at once: the lines that list addresses grow past one line.
 void many_nodes(rng_t& rng) {
-  const table_description<nodecfg> table = node_table();
+  const record_table<nodecfg> table = node_records();
   for (int n = 20 + pick(rng, 60); n > 0; --n) {
     const fido_addr addr = {static_cast<std::uint16_t>(60000 + pick(rng, 5)), 65000,
                             static_cast<std::uint16_t>(pick(rng, 65000)), static_cast<std::uint16_t>(pick(rng, 3) * 30000)};
@@ -271,7 +268,7 @@ void echo_lists(rng_t& rng) {
   auto& table = tosser_cfg.echolists;
   if (table.empty() || chance(rng, 30)) {
     const std::string path = chance(rng, 5) ? std::string("forward") : chance(rng, 5) ? phrase(rng, 50) : word(rng, 50);
-    return list_action(rng, echo_list_table(), path);
+    return list_action(rng, echo_list_records(), path);
   }
   set_echolist_field(rng, table[any_index(rng, table)]);
 }

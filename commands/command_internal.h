@@ -1,0 +1,91 @@
+// What the commands share: how a command fails, its arguments as a cursor,
+// and what it prints.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/commands.h"
+#include "config/config.h"
+#include "config/record_edits.h"
+
+// A command that cannot go ahead: its exit status and the reason.
+struct command_failure {
+  int status;
+  std::string message;
+};
+[[noreturn]] void refuse(const std::string& why);       // COMMAND_REFUSED
+[[noreturn]] void usage_error(const std::string& why);  // COMMAND_USAGE
+
+// The words of one command after its verb, taken in order.
+class command_args {
+ public:
+  command_args(const std::vector<std::string>& words, std::size_t first) : words_(words), next_(first) {}
+  bool done() const { return next_ >= words_.size(); }
+  // The next word; a usage error naming `what` when there is none.
+  const std::string& take(const char* what);
+  // No words may be left.
+  void finish() const;
+
+ private:
+  const std::vector<std::string>& words_;
+  std::size_t next_;
+};
+
+// What the commands print: text, or JSON values when --json is given.
+struct command_output {
+  const command_options& options;
+  std::string text;
+  void line(const std::string& text_line) { text += text_line + "\n"; }
+  void json(const nlohmann::ordered_json& value) { text += value.dump(2) + "\n"; }
+};
+
+// ---- values ------------------------------------------------------------------------------
+bool same_word(const std::string& a, const char* b);  // without regard to case
+std::string upper_cased(std::string text);
+// on or off (any case); anything else is a usage error naming `what`.
+bool on_off(const std::string& value, const std::string& what);
+const char* on_off_word(bool on);
+// A decimal number up to `most`; anything else is a usage error.
+std::uint32_t decimal_value(const std::string& value, const std::string& what, std::uint32_t most);
+// A text for a field of `size` bytes: a longer one is refused rather than cut.
+void check_fits(const std::string& value, std::size_t size, const std::string& what);
+// The password as shown: ******** unless --show-passwords.
+std::string shown_secret(const char* password, const command_options& options);
+// The refusal an edit answered, if any, ends the command.
+void refuse_if(const std::string& why);
+// Flags as one argument, blank-separated; each at most four characters.
+std::vector<areafix_flag> flags_of(const std::string& value);
+std::vector<std::string> flag_words(const std::vector<areafix_flag>& flags);
+// FLAGS (the whole list), ADDFLAG (a flag the list lacks goes at its end) or
+// DELFLAG (every flag of that text goes) on a node's or an echo list's flags.
+void edit_flag_list(std::vector<areafix_flag>& flags, const std::string& field, const std::string& value,
+                    const flags_check& refuse_flags);
+
+// ---- the commands (one file each) ----------------------------------------------------------
+void get_command(command_args args, command_output& out);
+void set_command(command_args args);
+void unset_command(command_args args);
+void show_command(command_args args, command_output& out);
+void node_command(command_args args, command_output& out);
+void program_command(command_args args, command_output& out);
+void echolist_command(command_args args, command_output& out);
+
+// The JSON of the whole configuration's tables, as show --json gives them.
+nlohmann::ordered_json settings_json(const command_options& options);
+nlohmann::ordered_json node_json(const nodecfg& node, const command_options& options);
+nlohmann::ordered_json program_json(const arcdef& program);
+nlohmann::ordered_json echolist_json(const echolist& list, const command_options& options);
+
+// Called between the read and the save of every try, when set: a test
+// changes the file there as another program would.
+extern std::function<void()> before_command_save;
+
+// Whether the words make a command that may change the file.
+bool changes_file(const std::vector<std::string>& words);
+// Applies one command to tosser_cfg; throws command_failure.
+void apply_command(const std::vector<std::string>& words, command_output& out);

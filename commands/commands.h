@@ -1,0 +1,45 @@
+// kelpset from scripts: `kelpset [cfg_file] COMMAND ...` reads and changes
+// settings, nodes, archive programs and echo lists without a screen,
+// through the record edits and refusals the menus use and the same careful
+// save. main() hands the arguments over when they hold a command.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Exit statuses of a command.
+constexpr int COMMAND_DONE = 0;     // also when nothing needed changing
+constexpr int COMMAND_REFUSED = 1;  // refused, or the record named is missing or already there
+constexpr int COMMAND_FILE_FAILED = 2;  // the file cannot be read or saved; it is untouched
+constexpr int COMMAND_USAGE = 3;    // an unknown command, keyword or field, a missing value
+
+struct command_options {
+  bool dry_run = false;         // print the diff the command would write, write nothing
+  bool diff = false;            // write, and print the diff written
+  bool json = false;            // listings in JSON
+  bool show_passwords = false;  // else every password shows as ********
+};
+
+struct command_line {
+  command_options options;
+  std::optional<std::string> cfg_arg;  // the file named before the command
+  std::vector<std::string> words;      // the command and its arguments
+};
+
+// The first argument (after the options) that is a command word starts a
+// command; before it may stand the file. Null when there is no command:
+// the editor's line, as it always was. The options --dry-run, --diff,
+// --json and --show-passwords may stand anywhere; -- ends them.
+std::optional<command_line> find_command_line(int argc, char** argv);
+// The options were given without a command: a usage error.
+bool has_command_options(int argc, char** argv);
+
+// Runs the command against `file` (shown as `shown` in messages); the
+// output goes to the standard streams. Returns the exit status.
+int run_command_line(const command_line& line, const std::string& shown, const std::string& file);
+
+// The commands, for --help.
+extern const char* const commands_help;
+// The one-line usage a usage error ends with.
+extern const char* const commands_usage;

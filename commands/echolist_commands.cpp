@@ -1,0 +1,132 @@
+// echolist: list the additional echo lists, add one, change or remove one
+// by path; every change through the record edits the echo lists editor makes.
+#include <string>
+
+#include "commands/command_internal.h"
+#include "commands/word_split.h"
+#include "config/record_edits.h"
+#include "config/refusals.h"
+
+namespace {
+
+std::optional<std::size_t> find_echolist(const std::string& path) {
+  for (std::size_t k = 0; k < tosser_cfg.echolists.size(); ++k)
+    if (same_word(path, tosser_cfg.echolists[k].path)) return k;
+  return std::nullopt;
+}
+
+std::size_t named_echolist(const std::string& path) {
+  const std::optional<std::size_t> k = find_echolist(path);
+  if (!k) refuse("no echo list " + path);
+  return *k;
+}
+
+bool forwards(const echolist& list) { return list.password[0] != '\0'; }
+
+std::string echolist_line(const echolist& list, const command_options& options) {
+  std::string line = shell_quoted(list.path) + " HUB " + (list.hub.zone != 0 ? written_addr(list.hub) : "NONE") +
+                     " FORWARD " + on_off_word(forwards(list));
+  if (list.password[0]) line.append(" PASSWORD ").append(listed_word(shown_secret(list.password, options)));
+  if (!list.flags.empty()) {
+    line += " FLAGS";
+    for (const std::string& flag : flag_words(list.flags)) line.append(" ").append(shell_quoted(flag));
+  }
+  return line;
+}
+
+// Forwarding switched on keeps the password the list has; without one the
+// list cannot forward, and the refusal says why as the editor does.
+void set_forwarding(echolist& list, bool on) {
+  if (!on) return stop_forwarding(list);
+  if (forwards(list)) return;
+  refuse_if(forwarding_hub_refusal(list));
+  echolist wanted = list;
+  wanted.misc = static_cast<std::uint16_t>(wanted.misc & ~NOFWD);
+  refuse_if(forwarding_refusal(wanted));
+}
+
+void set_echolist_field(std::size_t k, const std::string& field, const std::string& value) {
+  echolist& list = tosser_cfg.echolists[k];
+  if (same_word(field, "PATH")) {
+    const std::string path = upper_cased(value);
+    check_fits(path, sizeof list.path, "PATH");
+    if (path.empty()) usage_error("missing PATH");
+    refuse_if(set_echo_list_path(list, path.c_str()));
+  } else if (same_word(field, "HUB")) {
+    refuse_if(set_hub(list, same_word(value, "NONE") ? "" : value.c_str()));
+  } else if (same_word(field, "PASSWORD")) {
+    const std::string password = upper_cased(value);
+    check_fits(password, sizeof list.password, "PASSWORD");
+    refuse_if(set_forward_password(list, password.c_str()));
+  } else if (same_word(field, "FORWARD")) {
+    set_forwarding(list, on_off(value, "FORWARD"));
+  } else if (same_word(field, "FLAGS") || same_word(field, "ADDFLAG") || same_word(field, "DELFLAG")) {
+    edit_flag_list(list.flags, field, value, [&list](const std::vector<areafix_flag>& flags) {
+      return echo_list_flags_change_refusal(list, flags);
+    });
+  } else {
+    usage_error("unknown echolist field " + field);
+  }
+}
+
+void set_echolist_fields(std::size_t k, command_args& args) {
+  do {
+    const std::string& field = args.take("FIELD");
+    set_echolist_field(k, field, args.take("VALUE"));
+  } while (!args.done());
+}
+
+void add_echolist(command_args args) {
+  const std::string path = upper_cased(args.take("PATH"));
+  if (is_blank_text(path.c_str())) usage_error("missing PATH");
+  if (find_echolist(path)) refuse("echo list " + path + " already exists");
+  check_fits(path, sizeof(echolist::path), "PATH");
+  const std::size_t at = tosser_cfg.echolists.size();
+  refuse_if(insert_new_record(echo_list_records(), at, path.c_str()));
+  if (!args.done()) set_echolist_fields(at, args);
+}
+
+void list_echolists(command_args args, command_output& out) {
+  std::vector<std::size_t> lists;
+  if (args.done()) {
+    for (std::size_t k = 0; k < tosser_cfg.echolists.size(); ++k) lists.push_back(k);
+  } else {
+    lists.push_back(named_echolist(args.take("PATH")));
+    args.finish();
+  }
+  if (out.options.json) {
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (std::size_t k : lists) array.push_back(echolist_json(tosser_cfg.echolists[k], out.options));
+    out.json(array);
+    return;
+  }
+  for (std::size_t k : lists) out.line(echolist_line(tosser_cfg.echolists[k], out.options));
+}
+
+}  // namespace
+
+nlohmann::ordered_json echolist_json(const echolist& list, const command_options& options) {
+  return {{"PATH", list.path},
+          {"HUB", list.hub.zone != 0 ? written_addr(list.hub) : "NONE"},
+          {"FORWARD", forwards(list)},
+          {"PASSWORD", shown_secret(list.password, options)},
+          {"FLAGS", flag_words(list.flags)}};
+}
+
+void echolist_command(command_args args, command_output& out) {
+  if (args.done()) return list_echolists(args, out);
+  command_args rest = args;
+  const std::string& verb = rest.take("PATH");
+  if (same_word(verb, "add")) return add_echolist(rest);
+  if (same_word(verb, "set")) {
+    const std::size_t k = named_echolist(rest.take("PATH"));
+    if (rest.done()) usage_error("missing FIELD");
+    return set_echolist_fields(k, rest);
+  }
+  if (same_word(verb, "del")) {
+    const std::size_t k = named_echolist(rest.take("PATH"));
+    rest.finish();
+    return remove_record(echo_list_records(), k);
+  }
+  list_echolists(args, out);
+}

@@ -1,0 +1,109 @@
+// program: list the archive programs, add one, change or remove one by
+// name; every change through the record edits the archive programs editor
+// makes, so nodes follow their program as it moves or goes.
+#include <string>
+
+#include "commands/command_internal.h"
+#include "commands/word_split.h"
+#include "config/record_edits.h"
+
+namespace {
+
+std::optional<std::size_t> find_program(const std::string& name) {
+  for (std::size_t k = 0; k < tosser_cfg.arcdefs.size(); ++k)
+    if (same_word(name, tosser_cfg.arcdefs[k].name)) return k;
+  return std::nullopt;
+}
+
+std::size_t named_program(const std::string& name) {
+  const std::optional<std::size_t> k = find_program(name);
+  if (!k) refuse("no archive program " + name);
+  return *k;
+}
+
+std::string program_line(const arcdef& p) {
+  return shell_quoted(p.name) + " OFFSET " + std::to_string(p.offset) + " ID " + shell_quoted(p.hexid) + " PACK " +
+         shell_quoted(p.pack) + " UNPACK " + shell_quoted(p.unpack);
+}
+
+void set_program_field(std::size_t k, const std::string& field, const std::string& value) {
+  arcdef& program = tosser_cfg.arcdefs[k];
+  if (same_word(field, "NAME")) {
+    const std::string name = upper_cased(value);
+    check_fits(name, sizeof program.name, "NAME");
+    refuse_if(set_packer_name(program, k, name.c_str()));
+  } else if (same_word(field, "OFFSET")) {
+    set_program_offset(program, std::to_string(decimal_value(value, "OFFSET", 65535)).c_str());
+  } else if (same_word(field, "ID")) {
+    const std::string id = upper_cased(value);
+    check_fits(id, sizeof program.hexid, "ID");
+    refuse_if(set_hex_id(program, id.c_str()));
+  } else if (same_word(field, "PACK")) {
+    check_fits(value, sizeof program.pack, "PACK");
+    refuse_if(set_pack_command(program, value.c_str()));
+  } else if (same_word(field, "UNPACK")) {
+    check_fits(value, sizeof program.unpack, "UNPACK");
+    refuse_if(set_unpack_command(program, value.c_str()));
+  } else {
+    usage_error("unknown program field " + field);
+  }
+}
+
+void set_program_fields(std::size_t k, command_args& args) {
+  do {
+    const std::string& field = args.take("FIELD");
+    set_program_field(k, field, args.take("VALUE"));
+  } while (!args.done());
+}
+
+void add_program(command_args args) {
+  const std::string name = upper_cased(args.take("NAME"));
+  if (is_blank_text(name.c_str())) usage_error("missing NAME");
+  if (find_program(name)) refuse("archive program " + name + " already exists");
+  check_fits(name, sizeof(arcdef::name), "NAME");
+  const std::size_t at = tosser_cfg.arcdefs.size();
+  refuse_if(insert_new_record(archive_program_records(), at, name.c_str()));
+  if (tosser_cfg.arcdefs.size() == at) refuse("no more archive programs fit: a node could not name another");
+  if (!args.done()) set_program_fields(at, args);
+}
+
+void list_programs(command_args args, command_output& out) {
+  std::vector<std::size_t> programs;
+  if (args.done()) {
+    for (std::size_t k = 0; k < tosser_cfg.arcdefs.size(); ++k) programs.push_back(k);
+  } else {
+    programs.push_back(named_program(args.take("NAME")));
+    args.finish();
+  }
+  if (out.options.json) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (std::size_t k : programs) list.push_back(program_json(tosser_cfg.arcdefs[k]));
+    out.json(list);
+    return;
+  }
+  for (std::size_t k : programs) out.line(program_line(tosser_cfg.arcdefs[k]));
+}
+
+}  // namespace
+
+nlohmann::ordered_json program_json(const arcdef& p) {
+  return {{"NAME", p.name}, {"OFFSET", p.offset}, {"ID", p.hexid}, {"PACK", p.pack}, {"UNPACK", p.unpack}};
+}
+
+void program_command(command_args args, command_output& out) {
+  if (args.done()) return list_programs(args, out);
+  command_args rest = args;
+  const std::string& verb = rest.take("NAME");
+  if (same_word(verb, "add")) return add_program(rest);
+  if (same_word(verb, "set")) {
+    const std::size_t k = named_program(rest.take("NAME"));
+    if (rest.done()) usage_error("missing FIELD");
+    return set_program_fields(k, rest);
+  }
+  if (same_word(verb, "del")) {
+    const std::size_t k = named_program(rest.take("NAME"));
+    rest.finish();
+    return remove_record(archive_program_records(), k);
+  }
+  list_programs(args, out);
+}

@@ -1,0 +1,199 @@
+// A command line run against the file: the values read from standard
+// input, the batch read and split, then read, apply and save, again when
+// another program changed the file in between; the diff, the notices and
+// the exit status.
+#include <cstdio>
+#include <cstring>
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <new>
+
+#include "commands/command_internal.h"
+#include "commands/word_split.h"
+#include "config/changes.h"
+#include "config/quiet_read.h"
+#include "config/table_limits.h"
+
+std::function<void()> before_command_save;
+
+namespace {
+
+// Reading the file, applying and saving again when the file changed
+// between the read and the save: the first try and this many more.
+constexpr int save_retries = 3;
+
+// One command and the line of the batch it came from (0: the command line).
+struct numbered_command {
+  std::size_t line;
+  std::vector<std::string> words;
+};
+
+// Where the VALUEs stand: after set's keywords, after the FIELDs of the
+// table commands' add and set.
+bool is_value_position(const std::vector<std::string>& words, std::size_t i) {
+  if (words[0] == "set") return i >= 2 && i % 2 == 0;
+  if (words[0] == "node" || words[0] == "program" || words[0] == "echolist")
+    return words.size() > 1 && (same_word(words[1], "add") || same_word(words[1], "set")) && i >= 4 && i % 2 == 0;
+  return false;
+}
+
+// A VALUE of - is the next line of standard input, its line end left out.
+void read_values_from_stdin(std::vector<std::string>& words) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] != "-" || !is_value_position(words, i)) continue;
+    std::string value;
+    if (!std::getline(std::cin, value)) usage_error("no line on standard input for a VALUE of -");
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    words[i] = value;
+  }
+}
+
+std::vector<numbered_command> batch_of(std::istream& in) {
+  std::vector<numbered_command> commands;
+  std::string text;
+  for (std::size_t number = 1; std::getline(in, text); ++number) {
+    const std::optional<std::vector<std::string>> words = split_words(text);
+    if (!words) usage_error("line " + std::to_string(number) + ": a quote is left open");
+    if (words->empty()) continue;
+    commands.push_back({number, *words});
+  }
+  return commands;
+}
+
+std::vector<numbered_command> commands_of(const command_line& line) {
+  if (line.words[0] != "batch") {
+    std::vector<numbered_command> one = {{0, line.words}};
+    read_values_from_stdin(one[0].words);
+    return one;
+  }
+  if (line.words.size() > 2) usage_error("batch takes one FILE");
+  std::vector<numbered_command> commands;
+  if (line.words.size() == 2 && line.words[1] != "-") {
+    std::ifstream file(line.words[1], std::ios::binary);
+    if (!file) throw command_failure{COMMAND_FILE_FAILED, "cannot read the batch " + line.words[1]};
+    commands = batch_of(file);
+  } else {
+    commands = batch_of(std::cin);
+  }
+  for (numbered_command& command : commands) read_values_from_stdin(command.words);
+  return commands;
+}
+
+// The Show Changes text: the unified diff, passwords masked unless shown.
+std::string diff_text(const std::string& before, const std::string& after, const command_options& options) {
+  std::string text;
+  for (const std::string& line : unified_diff(before, after)) {
+    if (line.empty() || line[0] == '@' || options.show_passwords)
+      text += line;
+    else
+      text += line.substr(0, 1) + with_passwords_masked(line.substr(1), "********");
+    text += "\n";
+  }
+  return text.empty() ? "No changes\n" : text;
+}
+
+struct table_sizes {
+  std::size_t nodes, programs, lists;
+  std::size_t most_flags;
+};
+
+table_sizes sizes_now() {
+  std::size_t most_flags = 0;
+  for (const nodecfg& node : tosser_cfg.nodecfgs) most_flags = std::max(most_flags, node.flags.size());
+  for (const echolist& list : tosser_cfg.echolists) most_flags = std::max(most_flags, list.flags.size());
+  return {tosser_cfg.nodecfgs.size(), tosser_cfg.arcdefs.size(), tosser_cfg.echolists.size(), most_flags};
+}
+
+// A table the commands grew past what the tosser reads is named, as Ins
+// names it; the command goes ahead.
+void notice_tables_past_limits(const table_sizes& before, const table_sizes& after) {
+  const struct {
+    tosser_table which;
+    std::size_t before, after;
+  } tables[] = {{tosser_table::nodes, before.nodes, after.nodes},
+                {tosser_table::archive_programs, before.programs, after.programs},
+                {tosser_table::echo_lists, before.lists, after.lists},
+                {tosser_table::flags, before.most_flags, after.most_flags}};
+  for (const auto& t : tables)
+    if (t.after > t.before && t.after > tosser_most(t.which))
+      std::fprintf(stderr, "kelpset: %s\n", past_limit_notice(t.which).c_str());
+}
+
+void read_file(const std::string& shown, const std::string& file) {
+  reset_tosser_cfg();
+  tosser_cfg.cfg_path = shown;
+  tosser_cfg.cfg_file = file;
+  if (!read_cfg_quietly())
+    throw command_failure{COMMAND_FILE_FAILED, "Unable to open " + shown + " for read."};
+}
+
+// Applies every command; a failure in a batch names its line.
+bool apply_all(const std::vector<numbered_command>& commands, command_output& out) {
+  bool changing = false;
+  for (const numbered_command& command : commands) {
+    try {
+      apply_command(command.words, out);
+    } catch (command_failure& failure) {
+      if (command.line != 0) failure.message = "line " + std::to_string(command.line) + ": " + failure.message;
+      throw;
+    }
+    changing = changing || changes_file(command.words);
+  }
+  return changing;
+}
+
+std::string save_failure(const save_outcome& outcome, const std::string& shown) {
+  std::string text = outcome.result == save_result::open_failed ? "Error opening " : "Error writing ";
+  text += outcome.failed_path.empty() ? shown : outcome.failed_path;
+  if (!outcome.reason.empty()) text += ": " + outcome.reason;
+  return text + "; the file is as it was";
+}
+
+// What the commands printed, then the diff; the command is done.
+int done(const command_output& out, const std::string& diff) {
+  std::fputs(out.text.c_str(), stdout);
+  std::fputs(diff.c_str(), stdout);
+  return COMMAND_DONE;
+}
+
+int run(const command_line& line, const std::string& shown, const std::string& file) {
+  const std::vector<numbered_command> commands = commands_of(line);
+  const bool show_diff = line.options.dry_run || line.options.diff;
+  for (int attempt = 0; attempt <= save_retries; ++attempt) {
+    read_file(shown, file);
+    const table_sizes before = sizes_now();
+    command_output out{line.options, {}};
+    if (!apply_all(commands, out)) return done(out, "");
+    if (attempt == 0) notice_tables_past_limits(before, sizes_now());
+    // Nothing changed: nothing is written, not even a backup.
+    if (!settings_changed()) return done(out, show_diff ? "No changes\n" : "");
+    const std::string diff = show_diff ? diff_text(cfg_as_read.bytes, text_to_save().text, line.options) : "";
+    if (line.options.dry_run) return done(out, diff);
+    if (before_command_save) before_command_save();
+    const save_outcome outcome = save_cfg(&cfg_as_read);
+    if (outcome.result == save_result::ok) return done(out, diff);
+    if (outcome.result != save_result::changed)
+      throw command_failure{COMMAND_FILE_FAILED, save_failure(outcome, shown)};
+  }
+  throw command_failure{COMMAND_FILE_FAILED, shown + " kept changing while it was saved; it is as the other program left it"};
+}
+
+}  // namespace
+
+int run_command_line(const command_line& line, const std::string& shown, const std::string& file) {
+  try {
+    const int status = run(line, shown, file);
+    std::fflush(stdout);
+    return status;
+  } catch (const command_failure& failure) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "kelpset: %s\n", failure.message.c_str());
+    if (failure.status == COMMAND_USAGE) std::fprintf(stderr, "%s\n", commands_usage);
+    return failure.status;
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fputs("kelpset: Memory Allocation Error; the file is as it was\n", stderr);
+    return COMMAND_FILE_FAILED;
+  }
+}
