@@ -143,7 +143,9 @@ std::int16_t vuko_list(std::uint16_t mode, int left, int top, int width, std::in
 // after when `after` is set. Home, End, Up and Down past the page's ends,
 // PgUp and PgDn past them, and a typed search that finds nothing on the page
 // end the call with LIST_OP_TURN + the current item, `turn` saying where the
-// bar is asked to go; the caller shows that place and calls again.
+// bar is asked to go; the caller shows that place and calls again. PgUp and
+// PgDn turn whenever the window could not move by a whole window on this
+// page, so that the caller can show the rows that follow the ones shown.
 enum class list_turn { none, first, last, move, search, find };
 struct list_page {
   // From the caller.
@@ -157,6 +159,7 @@ struct list_page {
   list_turn turn = list_turn::none;
   int by = 0;    // move: items to move by, from the current item
   int bar = 0;   // the bar's row when the key came
+  int rows = 0;  // the item rows the window shows
 };
 std::int16_t vuko_list_page(std::uint16_t mode, int left, int top, int width, std::int16_t* cur, std::int16_t* bar,
                             const char* title, char** options, list_page& page);
