@@ -2,6 +2,7 @@
 #include "editor/paged_list.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "editor/editor.h"
 #include "vuko/vuko.h"
@@ -172,6 +173,9 @@ list_choice paged_list(std::uint16_t mode, int width, const char* title, std::si
   position = std::min(position, last);
   list_page link;
   link.find = static_cast<bool>(find);
+  // Wide enough for either page entry on every page: a page turn then
+  // changes the rows' text, not the window's frame and shadow.
+  if (count > most_items) link.least_item_length = static_cast<int>(std::strlen(previous_page_text));
   for (;;) {
     const shown_page s = write_page(page_for(count, position, view.page_first), write_item);
     view.page_first = s.p.first;

@@ -515,9 +515,9 @@ TEST_F(NodesMenu, TheBarStaysWithTheRecordAfterAnEditAtAPageBoundary) {
         EXPECT_EQ(shown.rows[shown.bar], expected);
         EXPECT_EQ(shown.bar, bar_row);
         const std::vector<int> records = records_shown(shown);
-        for (std::size_t i = 1; i < records.size(); ++i) {
+        for (std::size_t i = 1; i < records.size() && action.key != key_used::ins; ++i) {
           const bool deleted_between = action.key == key_used::del && records[i - 1] + 1 == place.on;
-          if (action.key != key_used::ins) EXPECT_EQ(records[i], records[i - 1] + (deleted_between ? 2 : 1)) << i;
+          EXPECT_EQ(records[i], records[i - 1] + (deleted_between ? 2 : 1)) << i;
         }
       });
       h.key(esc);

@@ -67,6 +67,7 @@ constexpr int LIST_ITEM_TOP = 3;   // window row of the first item row
 constexpr int LIST_MARK_COL = 1;   // window column of the scroll marks
 constexpr int LIST_RULE_COL = 2;   // window column of the item rule
 constexpr int LIST_TEXT_COL = 3;   // window column of the item text
+constexpr int LIST_ITEM_MARGIN = 5;  // an automatic width: the longest item and this many cells
 constexpr int LIST_CLOSE_BOX = 1;  // window column of [■] in the top frame (with a mouse)
 constexpr int LIST_HELP_BOX = 4;   // window column of [?]
 

@@ -55,7 +55,7 @@ int automatic_width(int title_length, char** options, int n) {
   int w = title_length + 6;
   for (int i = 0; i < n; ++i) {
     vuko_trim(options[i]);
-    w = std::max(w, static_cast<int>(std::strlen(options[i])) + 5);
+    w = std::max(w, static_cast<int>(std::strlen(options[i])) + LIST_ITEM_MARGIN);
   }
   return w;
 }
@@ -73,6 +73,7 @@ void size_window(list_window& lw, int top, int width, int title_length) {
     lw.w = automatic_width(title_length, lw.options, lw.n);
   else
     lw.w = wanted;
+  if (lw.page) lw.w = std::max(lw.w, lw.page->least_item_length + LIST_ITEM_MARGIN);
   lw.w = std::min(lw.w, WIDEST_WINDOW);
   // The close and help boxes must fit between the corners.
   if (mouse_present()) lw.w = std::max(lw.w, MOUSE_BOXES_WIDTH);

@@ -152,6 +152,7 @@ struct list_page {
   bool before = false, after = false;
   bool find = false;  // '/' and F7 ask for a find (turn find); the legend shows it
   int row = -1;       // the bar's row when the window opens; -1: the usual place
+  int least_item_length = 0;  // the window is as wide as an item this long needs at least (one width for every page)
   // Both ways: the typed prefix, carried over a page turn.
   char prefix[76] = {};
   int prefix_length = 0;
