@@ -27,7 +27,13 @@ struct list_window {
 // Opening: draws the window; false after an allocation failure (reported).
 bool list_open(list_window& lw, std::uint16_t mode, int left, int top, int width, std::int16_t* cur,
                std::int16_t* bar, const char* title, char** options, list_page* page);
+// The window's answer, or LIST_REDRAW: the screen changed size and was laid
+// out again, and the window must be opened again on it.
+constexpr std::int16_t LIST_REDRAW = -3;
 std::int16_t list_run(list_window& lw);
+// The saved slots read again from the screen as laid out anew (the backdrop),
+// so that a window closed later puts back what is now under it.
+void list_retake_saved_windows();
 
 // The two ways a window is taken down.
 void list_restore(const list_window& lw);

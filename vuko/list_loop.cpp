@@ -344,6 +344,7 @@ void list_jump(list_window& lw, int i) {
 
 std::int16_t list_run(list_window& lw) {
   for (;;) {
+    if (vuko_follow_screen()) return LIST_REDRAW;
     if (!show_free_memory) vuko_clock();
     if (vuko_mode & VUKO_MODE_MOUSE) {
       const std::int16_t result = on_mouse(lw);

@@ -120,6 +120,11 @@ constexpr std::uint8_t ATTR_BLINK = 0x80;
 void vuko_init();
 void vuko_bail();
 void vuko_title(const char* text);
+// After the screen changed its rows (the terminal window was resized): the
+// title, backdrop and bottom row laid out again for the new height and the
+// saved windows' slots read again; true when that happened, and the caller
+// draws its window again.
+bool vuko_follow_screen();
 void vuko_legend(std::uint16_t bits);
 std::uint16_t vuko_key(int poll);
 void vuko_mouse_hide();
