@@ -53,8 +53,10 @@ void show_changes() {
   const char* kept_help = help_text;
   help_text = changes_help;
   std::size_t position = 0;
+  list_view view;
   auto write_item = [&](int buffer, std::size_t i) { set_option(buffer, "%s", items[i].c_str()); };
-  while (paged_list(CENTRED_SAVED, 0, "Changes", items.size(), position, write_item).action != list_action::leave) {
+  while (paged_list(CENTRED_SAVED, 0, "Changes", items.size(), position, view, write_item).action !=
+         list_action::leave) {
   }
   help_text = kept_help;
 }

@@ -20,12 +20,25 @@ struct list_choice {
 // none (the finder has said so).
 using list_finder = std::function<std::optional<std::size_t>(std::size_t from)>;
 
+// Where a paged list stands between calls: the first record of the page
+// shown and the bar's row in the window, so that the list reopens after Del,
+// Ins or F6 with the rows where they were.
+struct list_view {
+  std::optional<std::size_t> page_first;  // none: the page that holds the bar
+  int row = -1;                           // -1: as far down as the bar's record
+};
+
 // `count` items; write_item(buffer, i) writes item i's text into
 // option_buffers[buffer]. `position` is the item the bar is asked for and,
 // afterwards, the item it was on. Home, End, PgUp, PgDn, Up and Down and the
 // typed search go over the whole list, turning the pages themselves; Enter
 // on a page entry turns the page and returns nothing. With a finder, `/`
-// and F7 find.
+// and F7 find. PgUp and PgDn show the rows before or after those shown, as
+// in a list that fits, over the pages' ends too.
+list_choice paged_list(std::uint16_t mode, int width, const char* title, std::size_t count, std::size_t& position,
+                       list_view& view, const std::function<void(int buffer, std::size_t item)>& write_item,
+                       const list_finder& find = {});
+// The same from a view of its own: the page that holds the bar.
 list_choice paged_list(std::uint16_t mode, int width, const char* title, std::size_t count, std::size_t& position,
                        const std::function<void(int buffer, std::size_t item)>& write_item,
                        const list_finder& find = {});

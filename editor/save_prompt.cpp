@@ -102,13 +102,19 @@ void save_and_leave() {
 }  // namespace
 
 void save_prompt() {
-  for (;;) {  // the bar starts on Yes every time the question opens
-    switch (ask(save_help, "Save Config File", {"Yes", "No", "Show Changes"}, answer_yes)) {
+  // The bar starts on Yes when the question opens, and is back on Show
+  // Changes after it: a slip of a key from there must not land on No.
+  int start = answer_yes;
+  for (;;) {
+    switch (ask(save_help, "Save Config File", {"Yes", "No", "Show Changes"}, start)) {
       case answer_yes:
         if (!settings_changed()) leave_program(0);  // nothing to save: the file stays as it is
         return save_and_leave();
       case answer_no: leave_program(0);
-      case answer_show_changes: show_changes(); break;
+      case answer_show_changes:
+        show_changes();
+        start = answer_show_changes;
+        break;
       default: return;
     }
   }

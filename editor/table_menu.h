@@ -119,9 +119,10 @@ void table_menu(const table_description<T>& table, std::size_t& position) {
   };
   list_finder finder;
   if (table.find) finder = [&](std::size_t from) { return find_record(table, from); };
+  list_view view;  // kept over Ins, Del, F6 and Enter: the rows stay where they were
   for (;;) {
     const list_choice choice =
-        paged_list(table.mode, 0, table.title, edits.records.size(), position, write_item, finder);
+        paged_list(table.mode, 0, table.title, edits.records.size(), position, view, write_item, finder);
     const std::size_t k = choice.index;
     switch (choice.action) {
       case list_action::leave: return;

@@ -74,6 +74,12 @@ glyph utf8_glyph(std::uint8_t code) {
   return g;
 }
 
+// Bytes a code page 437 terminal is sent as they are. Control bytes would
+// act, not show; so would 0x80-0x9F on a Linux console with a code page 437
+// font, which takes them as C1 controls (0x9B starts a control sequence), so
+// those accented letters go out as their ASCII stand-ins everywhere.
+bool sent_as_cp437(std::uint8_t c) { return (c >= 0x20 && c < 0x7F) || c >= 0xA0; }
+
 glyph acs_glyph(std::uint8_t code, std::string_view acsc) {
   for (const char* letter = acs_letters(code); *letter; ++letter)
     if (const char sent = acs_of(acsc, *letter)) return one_byte(sent, true);
@@ -94,23 +100,32 @@ char ascii_fallback(std::uint8_t code) {
   return greek_and_maths_ascii[code - 0xE0];
 }
 
+namespace {
+
+// Every name KELPSET_CHARSET takes (in any case), each set's own name first.
+struct charset_naming {
+  charset set;
+  const char* name;
+};
+constexpr charset_naming charset_names[] = {
+    {charset::utf8, "utf8"}, {charset::utf8, "utf-8"}, {charset::cp437, "cp437"},
+    {charset::acs, "acs"},   {charset::ascii, "ascii"},
+};
+
+}  // namespace
+
 charset choose_charset(const char* setting, bool utf8_locale, bool terminal_has_acs) {
-  const auto is = [&](const char* name) { return setting && strcasecmp(setting, name) == 0; };
-  if (is("cp437")) return charset::cp437;
-  if (is("utf8") || is("utf-8")) return charset::utf8;
-  if (is("ascii")) return charset::ascii;
-  if (is("acs")) return terminal_has_acs ? charset::acs : charset::ascii;
+  for (const charset_naming& n : charset_names) {
+    if (setting == nullptr || strcasecmp(setting, n.name) != 0) continue;
+    return n.set == charset::acs && !terminal_has_acs ? charset::ascii : n.set;
+  }
   if (utf8_locale) return charset::utf8;
   return terminal_has_acs ? charset::acs : charset::ascii;
 }
 
 const char* charset_name(charset cs) {
-  switch (cs) {
-    case charset::utf8: return "utf8";
-    case charset::cp437: return "cp437";
-    case charset::acs: return "acs";
-    case charset::ascii: return "ascii";
-  }
+  for (const charset_naming& n : charset_names)
+    if (n.set == cs) return n.name;
   return "";
 }
 
@@ -120,8 +135,7 @@ glyph_set::glyph_set(charset cs, std::string_view acsc) : set_(cs) {
     const bool ascii = c >= 0x20 && c < 0x7F;
     switch (cs) {
       case charset::utf8: glyphs_[c] = utf8_glyph(c); break;
-      // Control bytes would act on a BBS terminal, not show.
-      case charset::cp437: glyphs_[c] = one_byte(c >= 0x80 || ascii ? static_cast<char>(c) : ascii_fallback(c)); break;
+      case charset::cp437: glyphs_[c] = one_byte(sent_as_cp437(c) ? static_cast<char>(c) : ascii_fallback(c)); break;
       case charset::acs: glyphs_[c] = ascii ? one_byte(static_cast<char>(c)) : acs_glyph(c, acsc); break;
       case charset::ascii: glyphs_[c] = one_byte(ascii_fallback(c)); break;
     }

@@ -42,14 +42,21 @@ bool exists_as_written(const std::string& path) {
 // Byte order keeps the choice the same whatever the locale.
 int by_name(const dirent** a, const dirent** b) { return std::strcmp((*a)->d_name, (*b)->d_name); }
 
-// The entries of dir that match name without regard to case, in name order.
-std::vector<std::string> matches_ignoring_case(const std::string& dir, const std::string& name) {
+bool is_directory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entries of dir that match name without regard to case, in name order:
+// directories where a directory is named, anything else where a file is.
+std::vector<std::string> matches_ignoring_case(const std::string& dir, const std::string& name, bool directory) {
   dirent** entries = nullptr;
   int n = scandir(dir.empty() ? "." : dir.c_str(), &entries, nullptr, by_name);
   if (n < 0) return {};
   std::vector<std::string> found;
   for (int i = 0; i < n; ++i) {
-    if (strcasecmp(entries[i]->d_name, name.c_str()) == 0) found.emplace_back(entries[i]->d_name);
+    if (strcasecmp(entries[i]->d_name, name.c_str()) == 0 && is_directory(dir + entries[i]->d_name) == directory)
+      found.emplace_back(entries[i]->d_name);
     std::free(entries[i]);
   }
   std::free(entries);
@@ -128,10 +135,13 @@ path_lookup look_up_path(const char* path) {
   std::string& result = found.path;
   if (absolute) result.push_back('/');
   bool missing = false;  // below a missing or ambiguous directory nothing is matched
-  for (const std::string& part : split_components(text)) {
+  const std::vector<std::string> parts = split_components(text);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    const bool names_directory = i + 1 < parts.size() || trailing;
     std::string candidate = result + part;
     if (!missing && part != "." && part != ".." && !exists_as_written(candidate)) {
-      std::vector<std::string> matches = matches_ignoring_case(result, part);
+      std::vector<std::string> matches = matches_ignoring_case(result, part, names_directory);
       bool as_written = std::find(matches.begin(), matches.end(), part) != matches.end();
       if (matches.size() == 1 && !as_written) {
         candidate = result + matches.front();

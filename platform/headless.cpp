@@ -11,6 +11,7 @@ namespace plat {
 
 headless::headless(int rows, int video_mode, bool mouse) : rows_(rows), mode_(video_mode), mouse_(mouse) {
   install_backend(this);
+  the_screen().cells.clear();  // a blank screen, whatever an earlier one showed
   the_screen().resize(rows);
 }
 

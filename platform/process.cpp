@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -78,10 +77,24 @@ struct process_info {
   pid_t parent = 0;
 };
 
-process_info info_of(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+// Read with C stdio: a C++ file stream would build the standard locale at
+// start-up, half a megabyte of pages for one line of /proc.
+std::string first_line_of(const std::string& path) {
   std::string line;
-  std::getline(stat, line);
+  if (FILE* f = std::fopen(path.c_str(), "re")) {
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, f)) {
+      line += chunk;
+      if (!line.empty() && line.back() == '\n') break;
+    }
+    std::fclose(f);
+  }
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+process_info info_of(pid_t pid) {
+  const std::string line = first_line_of("/proc/" + std::to_string(pid) + "/stat");
   process_info info;
   const std::size_t open = line.find('(');
   const std::size_t after_name = line.rfind(')');

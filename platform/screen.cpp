@@ -8,10 +8,13 @@
 
 namespace plat {
 
+// The rows both sizes have keep their cells (a dialogue open while the
+// terminal is resized stays in view until it draws again); new rows are blank.
 void screen_model::resize(int new_rows) {
+  const std::size_t kept = std::min(cells.size(), static_cast<std::size_t>(new_rows) * 80 * 2);
   rows = new_rows;
-  cells.assign(static_cast<std::size_t>(rows) * 80 * 2, 0);
-  for (std::size_t i = 0; i < cells.size(); i += 2) {
+  cells.resize(static_cast<std::size_t>(rows) * 80 * 2);
+  for (std::size_t i = kept; i < cells.size(); i += 2) {
     cells[i] = ' ';
     cells[i + 1] = 7;
   }

@@ -469,14 +469,16 @@ void terminal::suspend() {
   follow_size();  // the window may have changed while it was stopped
 }
 
-// The screen keeps its rows; the terminal's size only decides whether the
-// screen fits.
+// The screen takes the window's height while it is one a screen may have,
+// as at start (the dialogues lay themselves out again, screen_rows()
+// changing); a smaller window keeps the screen and shows the notice.
 void terminal::follow_size() {
   winsize ws{};
   if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return;
   if (ws.ws_row == lines_ && ws.ws_col == cols_) return;
   lines_ = ws.ws_row;
   cols_ = ws.ws_col;
+  if (lines_ >= smallest_lines) rows_ = std::min(lines_, tallest_screen);
   resizeterm(lines_, cols_);
   writer_->resize(lines_, cols_);  // cleared and sent again whole, at the new size
   notice_shown_ = false;
@@ -495,7 +497,7 @@ void terminal::bell() {
 void terminal::show_size_notice() {
   if (notice_shown_) return;
   char need[64], have[64];
-  std::snprintf(need, sizeof need, "Enlarge the window to %dx%d", screen_cols, rows_);
+  std::snprintf(need, sizeof need, "Enlarge the window to %dx%d", screen_cols, smallest_lines);
   std::snprintf(have, sizeof have, "(it is %dx%d)", cols_, lines_);
   out_.clear();
   writer_->notice({"kelpset", need, have}, out_);

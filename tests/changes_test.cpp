@@ -2,6 +2,7 @@
 // window that lists it with passwords masked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,61 @@ TEST_F(ShowChanges, MasksPasswordsAndWrapsLongLines) {
   });
   h.key(plat::key::esc);
   show_changes();
+  cfg_as_read = {};
+}
+
+// A diff of 800 lines and a head, three pages of the list: PgDn to the
+// end and PgUp back show every line once, each screen going on from the
+// last (first) line the screen before showed, over the pages' ends too.
+TEST_F(ShowChanges, PgDnAndPgUpShowEveryLineOnceOverThePageBoundaries) {
+  std::string file;
+  for (int i = 0; i < 400; ++i) file += "PKTTYPE 2.2 1:1/" + std::to_string(i) + "\r\n";
+  cfgtest::read_cfg_text(file);
+  cfg_as_read.known = true;
+  cfg_as_read.bytes = file;
+  ASSERT_EQ(tosser_cfg.nodecfgs.size(), 400u);
+  for (nodecfg& node : tosser_cfg.nodecfgs) node.pkttype = PKT_TYPE_2;
+  const std::vector<std::string> diff = unified_diff(cfg_as_read.bytes, text_to_save().text);
+  ASSERT_EQ(diff.size(), 801u);
+  auto index_of = [&](const std::string& row) {
+    const auto at = std::find(diff.begin(), diff.end(), row);
+    return at == diff.end() ? -1 : static_cast<int>(at - diff.begin());
+  };
+  for (int start_row : {0, 9, 16}) {
+    SCOPED_TRACE("bar on row " + std::to_string(start_row));
+    std::vector<list_on_screen> down_screens, up_screens;
+    for (int i = 0; i < start_row; ++i) h.key(plat::key::down);
+    h.then([&] { down_screens.push_back(list_shown(h)); });
+    for (int i = 0; i < 50; ++i) h.key(plat::key::pgdn).then([&] { down_screens.push_back(list_shown(h)); });
+    for (int i = 0; i < 50; ++i) h.key(plat::key::pgup).then([&] { up_screens.push_back(list_shown(h)); });
+    h.key(plat::key::esc);
+    show_changes();
+    expect_every_row_once(down_screens, up_screens, index_of, static_cast<int>(diff.size()));
+  }
+  cfg_as_read = {};
+}
+
+// Esc from Show Changes comes back to the save question with the bar on
+// Show Changes, so that Up, Up lands on Yes; No still leaves unsaved.
+TEST_F(ShowChanges, EscBringsTheSaveQuestionBackOnShowChanges) {
+  const std::string file = "NOTIFY 1\r\n";
+  cfgtest::read_cfg_text(file);
+  cfg_as_read.known = true;
+  cfg_as_read.bytes = file;
+  tosser_cfg.notify = 2;
+  auto bar_on = [&] {
+    const list_on_screen shown = list_shown(h);
+    return shown.bar >= 0 ? shown.rows[shown.bar] : std::string();
+  };
+  h.then([&] { EXPECT_EQ(bar_on(), "Yes"); });
+  h.key(plat::key::up).key(plat::key::enter);  // Show Changes
+  h.then([&] { EXPECT_EQ(bar_on(), "@@ -1,1 +1,1 @@"); });
+  h.key(plat::key::esc);
+  h.then([&] { EXPECT_EQ(bar_on(), "Show Changes"); });
+  h.key(plat::key::up).key(plat::key::up);
+  h.then([&] { EXPECT_EQ(bar_on(), "Yes"); });
+  h.key(plat::key::esc);  // back to the menu
+  save_prompt();
   cfg_as_read = {};
 }
 

@@ -128,6 +128,8 @@ TEST(E2eCharsetCp437, TheScreensBytesGoOutAndTypedBytesAreKept) {
   EXPECT_TRUE(save_and_leave(s));
   EXPECT_EQ(read_file(cfg), "INBOUND C:\\MAIL\\IN\\\x82\nPKTPWD 2:250/100 SECRET\n");
   EXPECT_FALSE(has_utf8_box_drawing(s.transcript()));
+  // Shown as its stand-in e: 0x80-0x9F are C1 controls on a console (0x9B a CSI).
+  for (char c = '\x80'; c != '\xA0'; ++c) EXPECT_EQ(s.transcript().find(c), std::string::npos) << +c;
 }
 
 }  // namespace

@@ -216,12 +216,15 @@ TEST_F(Sharing, DosPathsFindFilesWhateverTheirCase) {
 
 // Names that differ only in case, files and directories: a name that
 // exists as written is taken, whatever stands beside it; one that does not
-// is matched without regard to case only when a single name fits.
+// is matched without regard to case only when a single name fits, a
+// directory for a directory and a file for the file name.
 TEST_F(Sharing, CaseVariantSiblingsAreNeverGuessedBetween) {
   fs::create_directories(dir_ + "/bbs/ctrl");
   fs::create_directories(dir_ + "/bbs/Ctrl");
   fs::create_directories(dir_ + "/cfg");
   std::ofstream(dir_ + "/CFG") << "";  // a file beside the directory cfg
+  fs::create_directories(dir_ + "/bbs/ctrl/KELPMAIL.Cfg");  // a directory beside the files kelpmail.cfg
+  fs::create_directories(dir_ + "/cfg/Main.CFG");
   for (const char* name : {"/bbs/ctrl/kelpmail.cfg", "/bbs/ctrl/KelpMail.cfg", "/bbs/Ctrl/only.cfg", "/cfg/main.cfg"})
     std::ofstream(dir_ + name) << "";
   struct {
@@ -241,6 +244,8 @@ TEST_F(Sharing, CaseVariantSiblingsAreNeverGuessedBetween) {
       {"directory in neither case, then a file", "/bbs/CTRL/KELPMAIL.CFG", "/bbs/CTRL/KELPMAIL.CFG",
        {"/bbs/Ctrl", "/bbs/ctrl"}},
       {"directory as written beside a file of its name", "/cfg/main.cfg", "/cfg/main.cfg", {}},
+      {"a file is no directory", "/Cfg/main.cfg", "/cfg/main.cfg", {}},
+      {"a directory is no file", "/cfg/MAIN.CFG", "/cfg/main.cfg", {}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);

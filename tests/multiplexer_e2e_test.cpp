@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -301,7 +302,7 @@ TEST_F(Multiplexer, TallTerminalsRunAndAShrunkWindowShowsANotice) {
   std::string difference;
   ASSERT_TRUE(wait_for_shot(t, model[0], 25, difference)) << difference;
   t.resize(80, 20);
-  ASSERT_TRUE(t.wait_until([&] { return t.text().find("Enlarge the window to 80x25") != std::string::npos; }))
+  ASSERT_TRUE(t.wait_until([&] { return t.text().find("Enlarge the window to 80x24") != std::string::npos; }))
       << t.text();
   EXPECT_NE(t.text().find("(it is 80x20)"), std::string::npos) << t.text();
   t.resize(80, 25);
@@ -338,7 +339,58 @@ TEST_F(Multiplexer, EveryWindowFitsEightyByTwentyFour) {
     std::string difference;
     ASSERT_TRUE(wait_for_shot(t, model[i], 24, difference)) << difference;
   }
-  t.keys({"Down", "Enter"});  // No
+  t.keys({"Up", "Enter"});  // No: after Show Changes the bar is on it
+  EXPECT_EQ(t.exit_status(), 0) << t.text();
+  EXPECT_EQ(read_file(cfg), text);
+}
+
+// A window of 80x25 made 80x24 while kelpset runs is drawn at 24 rows as a
+// start at 80x24 is, and at 25 again when it grows back: the list shown
+// then is laid out anew, whole, above the legend. Where a start at that
+// size shows the same screen (a list with nothing under it), the pane
+// matches that start's screen model.
+TEST_F(Multiplexer, AWindowResizedBetweenTwentyFiveAndTwentyFourRowsIsDrawnAtItsNewHeight) {
+  const std::string text = thirty_nodes() + "PACKER ZIP 0 504B0304\nEND\nECHOLIST C:\\LISTS\\LOCAL.NA\n";
+  write_file(cfg, text);
+  const std::vector<screen_shot> at_24 = model_walk(cfg, 24, every_window.size(), true, every_window);
+  const std::vector<screen_shot> at_25 = model_walk(cfg, 25, every_window.size(), true, every_window);
+  ASSERT_EQ(at_24.size(), every_window.size());
+  tmux_session t(dir.path(), 80, 25, tmux_session::with_status(kelpset_command(cfg)));
+  const std::vector<std::string> alone = {"the main menu", "the help closed, the node list", "its last page",
+                                          "the archive programs", "the echo lists"};
+  // A window laid out anew stands on the backdrop: the windows that were
+  // under it come back when their menus draw them again.
+  bool under_as_started = true;
+  auto shows = [&](const screen_shot& model, int rows, std::size_t i, bool exact) {
+    if (exact) {
+      std::string difference;
+      EXPECT_TRUE(wait_for_shot(t, model, rows, difference)) << difference;
+      return;
+    }
+    // The bottom texts are those of a 24-row screen (25 rows may show more).
+    const char* bottom_text = rows == 24 ? every_window[i].bottom_text : "│";
+    EXPECT_TRUE(t.wait_until([&] {
+      const screen_shot pane = pane_shot(t, rows);
+      return pane.lines.size() == static_cast<std::size_t>(rows) && window_whole(pane, bottom_text);
+    })) << describe(pane_shot(t, rows));
+  };
+  for (std::size_t i = 0; i < every_window.size(); ++i) {
+    SCOPED_TRACE(every_window[i].what);
+    if (!every_window[i].tmux_keys.empty()) t.keys(every_window[i].tmux_keys);
+    const std::string what = every_window[i].what;
+    const bool alone_on_screen = std::find(alone.begin(), alone.end(), what) != alone.end();
+    if (alone_on_screen) under_as_started = true;
+    shows(at_25[i], 25, i, under_as_started);
+    if (what.find("help") != std::string::npos || what.find("box") != std::string::npos) continue;  // no list open
+    for (const int rows : {24, 25}) {
+      SCOPED_TRACE(rows);
+      t.resize(80, rows);
+      shows((rows == 24 ? at_24 : at_25)[i], rows, i, alone_on_screen);
+      EXPECT_EQ(t.text().find("Enlarge"), std::string::npos) << t.text();
+    }
+    if (!alone_on_screen) under_as_started = false;
+  }
+  t.keys({"Up", "Enter"});  // No: after Show Changes the bar is on it
   EXPECT_EQ(t.exit_status(), 0) << t.text();
   EXPECT_EQ(read_file(cfg), text);
 }

@@ -1,9 +1,11 @@
 // The Nodes editor: a pasted node's own flags, Node Options with every
 // item, the Areafix flag list, and lists longer than one page. Ins, Del, F5
 // and F6 are tested with the other tables in table_menu_test.cpp.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -349,6 +351,14 @@ TEST_F(NodesMenu, TheFlagListOpensOnTheSixthFlagAndEditsOrDeletesFlags) {
 
 // ---- tables longer than the option buffers ----------------------------------------
 
+std::vector<std::uint16_t> repeated(std::uint16_t code, int times) { return std::vector<std::uint16_t>(times, code); }
+
+std::vector<std::uint16_t> joined(std::initializer_list<std::vector<std::uint16_t>> parts) {
+  std::vector<std::uint16_t> out;
+  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
 void set_numbered_nodes(int count) {
   for (int i = 0; i < count; ++i) set_nodes({"1:1/" + std::to_string(i)});
 }
@@ -361,26 +371,29 @@ TEST_F(NodesMenu, ALongListIsShownAPageAtATimeAndEveryNodeStaysReachable) {
     EXPECT_EQ(item(296), "1:1/296");
     EXPECT_EQ(item(297), "Next Page >>");
   });
-  h.key(end);  // the blank slot after the last node, on the last page
+  h.key(end);  // the blank slot after the last node, on a last page as full as the first
   h.then([&] {
-    EXPECT_EQ(item_count(), 5);
+    EXPECT_EQ(item_count(), 298);
     EXPECT_EQ(item(0), "<< Previous Page");
-    EXPECT_EQ(item(1), "1:1/297");
-    EXPECT_EQ(item(4), "1:1/300");
+    EXPECT_EQ(item(1), "1:1/4");
+    EXPECT_EQ(item(297), "1:1/300");
   });
   keys({up, del});  // the last node
   keys({home});     // the first page
   h.then([&] { EXPECT_EQ(item(0), "1:1/0"); });
-  keys({end, up, up, up, up, enter});  // Enter on "<< Previous Page" turns back
+  const auto onto_previous_page = joined({{end}, repeated(up, 298)});  // from the blank slot up to the entry
+  keys(onto_previous_page);
+  h.key(enter);  // Enter on "<< Previous Page" turns back
   h.then([&] { EXPECT_EQ(item(0), "1:1/0"); });
-  keys({end, up, up, up, up, ins});  // Ins on "<< Previous Page" inserts before the page's first node
+  keys(onto_previous_page);
+  h.key(ins);  // Ins on "<< Previous Page" inserts before the page's first node
   enter_text("9:9/9");
   h.key(esc);
   node_table_menu();
   ASSERT_EQ(tosser_cfg.nodecfgs.size(), 301u);
-  EXPECT_EQ(node_addresses()[296], "1:1/296");
-  EXPECT_EQ(node_addresses()[297], "9:9/9");
-  EXPECT_EQ(node_addresses()[298], "1:1/297");
+  EXPECT_EQ(node_addresses()[2], "1:1/2");
+  EXPECT_EQ(node_addresses()[3], "9:9/9");
+  EXPECT_EQ(node_addresses()[4], "1:1/3");
   EXPECT_EQ(node_addresses().back(), "1:1/299");
 }
 
@@ -427,6 +440,134 @@ TEST_F(NodesMenu, TheTypedSearchGoesOnThroughTheFollowingPages) {
   EXPECT_EQ(node_addresses()[450], "1:1/451");
 }
 
+// ---- the bar and the window over the pages' ends ----------------------------------
+
+// The record a row shows: its number in a table of "1:1/<n>" nodes, or -1
+// for a page entry or the blank slot.
+int record_number(const std::string& row) {
+  return row.rfind("1:1/", 0) == 0 ? std::stoi(row.substr(4)) : -1;
+}
+
+std::vector<int> records_shown(const list_on_screen& shown) {
+  std::vector<int> out;
+  for (const std::string& row : shown.rows)
+    if (int n = record_number(row); n >= 0) out.push_back(n);
+  return out;
+}
+
+// Del, Ins, F5 and F6 on the first and last node of a page, reached going
+// down and going up: the bar is where the same key leaves it in a short
+// table (the next node after Del, the new node after Ins, the same node
+// after F5 and F6), on the row it was on, and the rows about it are the
+// table's in order.
+TEST_F(NodesMenu, TheBarStaysWithTheRecordAfterAnEditAtAPageBoundary) {
+  const auto down_298 = repeated(down, 298);  // onto "Next Page >>", then the second page's first node
+  const struct {
+    const char* name;
+    std::vector<std::uint16_t> walk;  // from Home
+    int on;                           // the node the walk ends on
+  } places[] = {
+      {"the first page's last node, going down", repeated(down, 296), 296},
+      {"the first page's last node, going up", joined({down_298, {up, up}}), 296},
+      {"the second page's first node, going down", down_298, 297},
+      {"the second page's first node, going up", joined({down_298, repeated(down, 23), repeated(up, 23)}), 297},
+      {"a node on the page PgDn turned to", repeated(pgdn, 20), 340},
+      {"the second page's last node, going down", joined({down_298, repeated(down, 296)}), 593},
+      {"the node after the second page's last, going down", joined({down_298, repeated(down, 298)}), 594},
+      {"the first node", {}, 0},
+  };
+  enum class key_used { del, ins, copy, paste };
+  const struct {
+    const char* name;
+    key_used key;
+  } actions[] = {{"Del", key_used::del}, {"Ins", key_used::ins}, {"F5", key_used::copy}, {"F6", key_used::paste}};
+  for (const auto& place : places) {
+    for (const auto& action : actions) {
+      SCOPED_TRACE(std::string(action.name) + " on " + place.name);
+      tosser_cfg.nodecfgs.clear();
+      set_numbered_nodes(700);
+      int bar_row = -1;
+      h.key(home);
+      keys(place.walk);
+      h.then([&] {
+        const list_on_screen shown = list_shown(h);
+        ASSERT_GE(shown.bar, 0);
+        EXPECT_EQ(shown.rows[shown.bar], "1:1/" + std::to_string(place.on));
+        bar_row = shown.bar;
+      });
+      std::string expected = "1:1/" + std::to_string(place.on);
+      switch (action.key) {
+        case key_used::del:
+          h.key(del);
+          expected = "1:1/" + std::to_string(place.on + 1);
+          break;
+        case key_used::ins:
+          h.key(ins);
+          enter_text("9:9/9");
+          expected = "9:9/9";
+          break;
+        case key_used::copy: h.key(f5); break;
+        case key_used::paste: keys({f5, f6}); break;
+      }
+      h.then([&] {
+        const list_on_screen shown = list_shown(h);
+        ASSERT_GE(shown.bar, 0);
+        EXPECT_EQ(shown.rows[shown.bar], expected);
+        EXPECT_EQ(shown.bar, bar_row);
+        const std::vector<int> records = records_shown(shown);
+        for (std::size_t i = 1; i < records.size() && action.key != key_used::ins; ++i) {
+          const bool deleted_between = action.key == key_used::del && records[i - 1] + 1 == place.on;
+          EXPECT_EQ(records[i], records[i - 1] + (deleted_between ? 2 : 1)) << i;
+        }
+      });
+      h.key(esc);
+      node_table_menu();
+      EXPECT_EQ(tosser_cfg.nodecfgs.size(), action.key == key_used::del ? 699u : action.key == key_used::ins ? 701u : 700u);
+    }
+  }
+}
+
+// Del on the last node leaves the bar on the blank slot after the new last
+// node, in a long table as in a short one.
+TEST_F(NodesMenu, DelOnTheLastNodeLeavesTheBarOnTheBlankSlotInLongAndShortTables) {
+  for (int count : {5, 700}) {
+    SCOPED_TRACE(count);
+    tosser_cfg.nodecfgs.clear();
+    set_numbered_nodes(count);
+    keys({end, up, del});
+    h.then([&] {
+      const list_on_screen shown = list_shown(h);
+      ASSERT_GE(shown.bar, 1);
+      EXPECT_EQ(shown.rows[shown.bar], "");
+      EXPECT_EQ(shown.rows[shown.bar - 1], "1:1/" + std::to_string(count - 2));
+    });
+    h.key(esc);
+    node_table_menu();
+  }
+}
+
+// PgDn over the whole table and PgUp back, from the top row, a middle row
+// and the bottom row: each screen begins with the node after the last one
+// the screen before showed (ends with the one before the first), and the
+// bar moves by the rows shown, until the table's end.
+TEST_F(NodesMenu, PgDnAndPgUpShowEveryNodeOnceOverThePageBoundaries) {
+  constexpr int count = 700;
+  set_numbered_nodes(count);
+  for (int start_row : {0, 8, 16}) {
+    SCOPED_TRACE("bar on row " + std::to_string(start_row));
+    std::vector<list_on_screen> down_screens, up_screens;
+    h.key(home);
+    downs(start_row);
+    h.then([&] { down_screens.push_back(list_shown(h)); });
+    for (int i = 0; i < 45; ++i) h.key(pgdn).then([&] { down_screens.push_back(list_shown(h)); });
+    for (int i = 0; i < 45; ++i) h.key(pgup).then([&] { up_screens.push_back(list_shown(h)); });
+    h.key(esc);
+    node_table_menu();
+
+    expect_every_row_once(down_screens, up_screens, record_number, count);
+  }
+}
+
 // ---- Find ---------------------------------------------------------------------------
 
 bool screen_shows(plat::headless& h, const std::string& text) {
@@ -450,9 +591,9 @@ TEST_F(NodesMenu, FindGoesToTheNextNodeHoldingTheTextOnAnyPage) {
   enter_text("/99");  // on from the bar, which the Del left on page 2
   h.key(del);
   removed(989);  // 1:1/990
-  h.type("/").key(enter);  // the last text again: the next node that holds it
+  h.type("/").key(enter);  // the last text again: the next node after the bar (on 1:1/991) that holds it
   h.key(del);
-  removed(989);  // 1:1/991
+  removed(990);  // 1:1/992
   h.type("/");
   enter_text("1:1/5");  // none after the bar: round to the top
   h.key(del);

@@ -131,7 +131,7 @@ TEST(E2ePatch, ShowChangesShowsTheDiffAndReturns) {
   s.esc();
   ASSERT_TRUE(wait_gone(s, "+PKTSIZE 64000")) << s.screen_text();
   ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
-  s.down().enter();  // No
+  s.up().enter();  // No: the bar is back on Show Changes
   const session_end end = s.wait_exit();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0);
@@ -151,7 +151,7 @@ TEST(E2ePatch, ShowChangesWithNothingChangedSaysSo) {
   s.enter();
   ASSERT_TRUE(wait_gone(s, "No changes")) << s.screen_text();
   ASSERT_TRUE(s.wait_for_text("Save Config File")) << s.screen_text();
-  s.down().enter();  // No
+  s.up().enter();  // No: the bar is back on Show Changes
   const session_end end = s.wait_exit();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0);

@@ -27,7 +27,13 @@ struct list_window {
 // Opening: draws the window; false after an allocation failure (reported).
 bool list_open(list_window& lw, std::uint16_t mode, int left, int top, int width, std::int16_t* cur,
                std::int16_t* bar, const char* title, char** options, list_page* page);
+// The window's answer, or LIST_REDRAW: the screen changed size and was laid
+// out again, and the window must be opened again on it.
+constexpr std::int16_t LIST_REDRAW = -3;
 std::int16_t list_run(list_window& lw);
+// The saved slots read again from the screen as laid out anew (the backdrop),
+// so that a window closed later puts back what is now under it.
+void list_retake_saved_windows();
 
 // The two ways a window is taken down.
 void list_restore(const list_window& lw);
@@ -67,6 +73,7 @@ constexpr int LIST_ITEM_TOP = 3;   // window row of the first item row
 constexpr int LIST_MARK_COL = 1;   // window column of the scroll marks
 constexpr int LIST_RULE_COL = 2;   // window column of the item rule
 constexpr int LIST_TEXT_COL = 3;   // window column of the item text
+constexpr int LIST_ITEM_MARGIN = 5;  // an automatic width: the longest item and this many cells
 constexpr int LIST_CLOSE_BOX = 1;  // window column of [■] in the top frame (with a mouse)
 constexpr int LIST_HELP_BOX = 4;   // window column of [?]
 

@@ -123,6 +123,7 @@ std::int16_t turn(list_window& lw, list_turn where, int by = 0) {
   lw.page->turn = where;
   lw.page->by = by;
   lw.page->bar = lw.k;
+  lw.page->rows = list_rows(lw);
   return static_cast<std::int16_t>(LIST_OP_TURN + *lw.cur);
 }
 
@@ -161,10 +162,14 @@ std::int16_t down(list_window& lw) {
 // pages to move by.
 bool moves_by_page(const list_window& lw) { return list_is_long(lw) || paged(lw); }
 
+// On a page of a longer list, a move onto or past a page entry, or a window
+// that the page's end (or start) would stop short of a whole window, turns
+// the page instead: the rows shown next are the ones after (before) these.
 std::int16_t page_down(list_window& lw) {
   if (!moves_by_page(lw)) return STAY;
   const int rows = list_rows(lw);
-  if (list_page_after(lw) && *lw.cur + rows >= lw.n - 1) return turn(lw, list_turn::move, rows);
+  if (list_page_after(lw) && (*lw.cur + rows >= lw.n - 1 || lw.f + 2 * rows > lw.n))
+    return turn(lw, list_turn::move, rows);
   show_at(lw, std::min(*lw.cur + rows, lw.n - 1), std::min(lw.f + rows, std::max(lw.n - rows, 0)));
   return STAY;
 }
@@ -172,7 +177,7 @@ std::int16_t page_down(list_window& lw) {
 std::int16_t page_up(list_window& lw) {
   if (!moves_by_page(lw)) return STAY;
   const int rows = list_rows(lw);
-  if (list_page_before(lw) && *lw.cur - rows <= 0) return turn(lw, list_turn::move, -rows);
+  if (list_page_before(lw) && (*lw.cur - rows <= 0 || lw.f - rows < 0)) return turn(lw, list_turn::move, -rows);
   show_at(lw, std::max(*lw.cur - rows, 0), std::max(lw.f - rows, 0));
   return STAY;
 }
@@ -339,6 +344,7 @@ void list_jump(list_window& lw, int i) {
 
 std::int16_t list_run(list_window& lw) {
   for (;;) {
+    if (vuko_follow_screen()) return LIST_REDRAW;
     if (!show_free_memory) vuko_clock();
     if (vuko_mode & VUKO_MODE_MOUSE) {
       const std::int16_t result = on_mouse(lw);

@@ -55,7 +55,7 @@ int automatic_width(int title_length, char** options, int n) {
   int w = title_length + 6;
   for (int i = 0; i < n; ++i) {
     vuko_trim(options[i]);
-    w = std::max(w, static_cast<int>(std::strlen(options[i])) + 5);
+    w = std::max(w, static_cast<int>(std::strlen(options[i])) + LIST_ITEM_MARGIN);
   }
   return w;
 }
@@ -73,6 +73,7 @@ void size_window(list_window& lw, int top, int width, int title_length) {
     lw.w = automatic_width(title_length, lw.options, lw.n);
   else
     lw.w = wanted;
+  if (lw.page) lw.w = std::max(lw.w, lw.page->least_item_length + LIST_ITEM_MARGIN);
   lw.w = std::min(lw.w, WIDEST_WINDOW);
   // The close and help boxes must fit between the corners.
   if (mouse_present()) lw.w = std::max(lw.w, MOUSE_BOXES_WIDTH);
@@ -380,17 +381,41 @@ void list_mark_down(const list_window& lw, bool shown) {
   scroll_mark(lw, list_item_row(lw, list_last_row(lw)), shown ? glyph::arrow_down : ' ');
 }
 
+void list_retake_saved_windows() {
+  for (int level = 0; level < save_depth && level < SAVED_WINDOW_SLOTS; ++level) {
+    saved_window& slot = saved_windows[level];
+    if (!slot.cells) continue;
+    const int bottom = std::min<int>(slot.bottom, plat::screen_rows());
+    if (bottom < slot.top) {
+      slot.cells.reset();
+      continue;
+    }
+    read_into_slot(slot, rect{slot.left, slot.top, slot.right, bottom});
+  }
+}
+
 std::int16_t vuko_list(std::uint16_t mode, int left, int top, int width, std::int16_t* cur, std::int16_t* bar,
                        const char* title, char** options) {
-  list_window lw;
-  if (!list_open(lw, mode, left, top, width, cur, bar, title, options, nullptr)) return -1;
-  return list_run(lw);
+  list_page placement;  // after a new screen size: the bar back on its row, nothing of a page
+  list_page* page = nullptr;
+  for (;;) {
+    list_window lw;
+    if (!list_open(lw, mode, left, top, width, cur, bar, title, options, page)) return -1;
+    const std::int16_t result = list_run(lw);
+    if (result != LIST_REDRAW) return result;
+    placement.row = lw.k;
+    page = &placement;
+  }
 }
 
 std::int16_t vuko_list_page(std::uint16_t mode, int left, int top, int width, std::int16_t* cur, std::int16_t* bar,
                             const char* title, char** options, list_page& page) {
   page.turn = list_turn::none;
-  list_window lw;
-  if (!list_open(lw, mode, left, top, width, cur, bar, title, options, &page)) return -1;
-  return list_run(lw);
+  for (;;) {
+    list_window lw;
+    if (!list_open(lw, mode, left, top, width, cur, bar, title, options, &page)) return -1;
+    const std::int16_t result = list_run(lw);
+    if (result != LIST_REDRAW) return result;
+    page.row = lw.k;
+  }
 }

@@ -2,9 +2,11 @@
 // backdrop below it.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 #include "vuko/draw.h"
+#include "vuko/list_internal.h"
 #include "vuko/vuko.h"
 
 namespace {
@@ -42,6 +44,11 @@ void fill_backdrop() {
 
 }  // namespace
 
+namespace {
+int laid_out_rows = 0;    // the screen's rows that body_bottom was set for
+std::string title_shown;  // the title row's text, for a new layout
+}  // namespace
+
 void vuko_init() {
   // The clock shows the PC's local time as it is, with no zone applied.
   setenv("TZ", "UCT0", 1);
@@ -50,6 +57,7 @@ void vuko_init() {
   const int rows = plat::screen_rows();
   const int video_mode = plat::video_mode();
   body_bottom = static_cast<std::int8_t>(rows > 50 ? 49 : rows - 1);
+  laid_out_rows = rows;
   plat::clear_screen();
   if (rows > 50) {
     plat::put_str("\aVUKO: Can't operate in video modes beyond 80x50\r\n");
@@ -71,6 +79,7 @@ void vuko_bail() {
 }
 
 void vuko_title(const char* text) {
+  title_shown = text;
   plat::set_attr(attr_title());
   plat::goto_xy(1, 1);
   plat::clear_eol();
@@ -79,4 +88,16 @@ void vuko_title(const char* text) {
   if (body_bottom >= 2) plat::put_text(1, 2, 80, body_bottom, backdrop);
   plat::goto_xy(1, body_bottom + 1);
   plat::clear_eol();
+}
+
+bool vuko_follow_screen() {
+  const int rows = plat::screen_rows();
+  if (laid_out_rows == 0 || rows == laid_out_rows || rows > 50) return false;
+  laid_out_rows = rows;
+  body_bottom = static_cast<std::int8_t>(rows - 1);
+  vuko_mouse_hide();
+  vuko_title(title_shown.c_str());
+  list_retake_saved_windows();
+  vuko_mouse_show();
+  return true;
 }

@@ -120,6 +120,11 @@ constexpr std::uint8_t ATTR_BLINK = 0x80;
 void vuko_init();
 void vuko_bail();
 void vuko_title(const char* text);
+// After the screen changed its rows (the terminal window was resized): the
+// title, backdrop and bottom row laid out again for the new height and the
+// saved windows' slots read again; true when that happened, and the caller
+// draws its window again.
+bool vuko_follow_screen();
 void vuko_legend(std::uint16_t bits);
 std::uint16_t vuko_key(int poll);
 void vuko_mouse_hide();
@@ -143,13 +148,16 @@ std::int16_t vuko_list(std::uint16_t mode, int left, int top, int width, std::in
 // after when `after` is set. Home, End, Up and Down past the page's ends,
 // PgUp and PgDn past them, and a typed search that finds nothing on the page
 // end the call with LIST_OP_TURN + the current item, `turn` saying where the
-// bar is asked to go; the caller shows that place and calls again.
+// bar is asked to go; the caller shows that place and calls again. PgUp and
+// PgDn turn whenever the window could not move by a whole window on this
+// page, so that the caller can show the rows that follow the ones shown.
 enum class list_turn { none, first, last, move, search, find };
 struct list_page {
   // From the caller.
   bool before = false, after = false;
   bool find = false;  // '/' and F7 ask for a find (turn find); the legend shows it
   int row = -1;       // the bar's row when the window opens; -1: the usual place
+  int least_item_length = 0;  // the window is as wide as an item this long needs at least (one width for every page)
   // Both ways: the typed prefix, carried over a page turn.
   char prefix[76] = {};
   int prefix_length = 0;
@@ -157,6 +165,7 @@ struct list_page {
   list_turn turn = list_turn::none;
   int by = 0;    // move: items to move by, from the current item
   int bar = 0;   // the bar's row when the key came
+  int rows = 0;  // the item rows the window shows
 };
 std::int16_t vuko_list_page(std::uint16_t mode, int left, int top, int width, std::int16_t* cur, std::int16_t* bar,
                             const char* title, char** options, list_page& page);
