@@ -32,17 +32,16 @@ _kelpset_records() {  # table [file]
 # Words for an upper-case name: "no" offers NOTIFY and NOSWAP, since kelpset
 # reads keywords and fields without regard to case.
 _kelpset_upper() {  # words
-  COMPREPLY+=($(compgen -W "$1" -- "${cur^^}"))
+  mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$1" -- "${cur^^}")
 }
 
 # None of these words holds a blank: addresses, names, keywords, list paths.
 _kelpset_plain() {  # words
-  COMPREPLY+=($(compgen -W "$1" -- "$cur"))
+  mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$1" -- "$cur")
 }
 
 _kelpset_files() {
-  local IFS=$'\n'
-  COMPREPLY+=($(compgen -f -- "$cur"))
+  mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -- "$cur")
   compopt -o filenames 2>/dev/null
 }
 
@@ -94,6 +93,7 @@ _kelpset_table() {  # table fields file
 }
 
 _kelpset() {
+  # shellcheck disable=SC2034 # prev is set by _init_completion
   local cur prev words cword
   if declare -F _init_completion >/dev/null; then
     _init_completion -n : || return
