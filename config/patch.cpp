@@ -816,6 +816,35 @@ class patcher {
     return lines;
   }
 
+  // What a rewritten or removed piece keeps of the text the reader does
+  // not read, byte for byte: on the same line, or on a line of its own.
+  struct kept_tail {
+    std::string same_line, own_line;
+  };
+
+  // A rewritten piece keeps its tail from a tab, a NUL or a bare CR on:
+  // after the new text where the reader still ignores it there (a tab and
+  // a NUL end what it reads; after a bare CR it reads on, so a tab goes in
+  // front unless the line takes one value), else, past what the reader
+  // takes as one line, on a line of its own behind a tab, which the reader
+  // reads as blank. A removed piece keeps what follows a bare CR (lines to
+  // an editor that honours CR) that way; a note after a tab goes with it.
+  kept_tail tail_kept(std::uint32_t p, const piece_edit& e) const {
+    if (!e.removed && !e.rewritten) return {};
+    const std::string_view raw = raw_piece(p);
+    const std::size_t at = raw.find_first_of(std::string_view("\t\r\0", 3));
+    if (at == std::string_view::npos) return {};
+    const std::string_view tail = raw.substr(at);
+    const bool words_after_cr = tail[0] == '\r' && std::any_of(tail.begin(), tail.end(), [](char c) {
+      return static_cast<unsigned char>(c) > ' ';
+    });
+    const std::string own = (tail[0] == '\r' ? "\t" : "") + std::string(tail);
+    if (e.removed) return {"", words_after_cr ? own : ""};
+    const std::string same = (words_after_cr && trace_.pieces[p].role != piece_role::setting) ? own : std::string(tail);
+    if (e.text.size() + same.size() <= MAX_LINE) return {same, ""};
+    return {"", own};
+  }
+
   void render_line(output& out, std::size_t l) const {
     const file_line& line = lines_[l];
     const std::string_view ending = std::string_view(file_).substr(line.content_end, line.end - line.content_end);
@@ -829,10 +858,13 @@ class patcher {
       for (std::uint32_t p = first; p <= last; ++p) {
         const auto e = edits_.find(p);
         const std::string_view end = p == last ? ending : piece_end;
-        if (e == edits_.end())
+        if (e == edits_.end()) {
           out.line(raw_piece(p), end);
-        else if (!e->second.removed)
-          out.line(render_piece(raw_piece(p), e->second), end);
+          continue;
+        }
+        const kept_tail tail = tail_kept(p, e->second);
+        if (!e->second.removed) out.line(render_piece(raw_piece(p), e->second) + tail.same_line, end);
+        if (!tail.own_line.empty()) out.line(tail.own_line, end);
       }
     }
     add_new_lines(out, lines_at(after_, last));
@@ -889,8 +921,38 @@ class patcher {
 
 }  // namespace
 
-std::string patched_cfg_text(const std::string& file, const tosser_config& now) {
+namespace {
+
+std::string patched_once(const std::string& file, const tosser_config& now) {
   reading_trace trace;
   const tosser_config was = settings_of_text(file, &trace);
   return patcher(file, was, trace, now).text();
+}
+
+// The records held, each with its place in what text reads as for its
+// origin: nodes by address, programs and echo lists by place.
+tosser_config with_origins_in(const tosser_config& now, const tosser_config& read) {
+  tosser_config again = now;
+  std::unordered_map<std::uint64_t, std::uint32_t> node_of;
+  for (std::uint32_t i = 0; i < read.nodecfgs.size(); ++i) node_of.emplace(address_key(read.nodecfgs[i].addr), i);
+  for (nodecfg& n : again.nodecfgs) {
+    const auto found = node_of.find(address_key(n.addr));
+    n.origin = found == node_of.end() ? NOT_READ : found->second;
+  }
+  for (std::uint32_t k = 0; k < again.arcdefs.size(); ++k) again.arcdefs[k].origin = k < read.arcdefs.size() ? k : NOT_READ;
+  for (std::uint32_t k = 0; k < again.echolists.size(); ++k) again.echolists[k].origin = k < read.echolists.size() ? k : NOT_READ;
+  return again;
+}
+
+}  // namespace
+
+std::string patched_cfg_text(const std::string& file, const tosser_config& now) {
+  std::string text = patched_once(file, now);
+  // A line kept as written can say something else beside the lines that
+  // changed: USEPACKER RAR 1:1/2, read as none while no program RAR was
+  // defined above it, names the program RAR the sysop has added since. The
+  // text is patched once more from what it says to what the menus hold.
+  const tosser_config read = settings_of_text(text);
+  if (settings_differences(now, read).empty()) return text;
+  return patched_once(text, with_origins_in(now, read));
 }

@@ -38,6 +38,12 @@ std::string directory(const char* text) {
 
 std::uint32_t writable_log_mask(std::uint32_t mask) { return mask == LOG_ALL ? mask : mask & 0x7FFFFFFFu; }
 
+// A mask is read back as held when its line was kept as written (LOG -0x10
+// is FFFFFFF0 again), or as the writer writes it when its line was rewritten.
+std::uint32_t log_mask_to_compare(std::uint32_t held, std::uint32_t read) {
+  return read == held ? read : writable_log_mask(held);
+}
+
 // The program a node uses as the menus show it: an index, or none.
 long program_of(const nodecfg& n, std::size_t programs) { return n.arctype < programs ? long{n.arctype} : -1; }
 
@@ -49,7 +55,7 @@ void compare_settings(differences& d, const tosser_config& h, const tosser_confi
   d.text("logfile", h.logfile, r.logfile);
   d.check("pktsize", h.pktsize, r.pktsize);
   d.check("arcsize", h.arcsize, r.arcsize);
-  d.check("log_mask", writable_log_mask(h.log_mask), r.log_mask);
+  d.check("log_mask", log_mask_to_compare(h.log_mask, r.log_mask), r.log_mask);
   d.check("notify", h.notify, r.notify);
   d.check("swap", unsigned{h.swap}, unsigned{r.swap});
   d.check("misc", h.misc, r.misc);

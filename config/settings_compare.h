@@ -13,7 +13,8 @@
 // records are matched by address, since their order follows the file. A
 // setting is compared as the tosser uses it: a node's archive program as its
 // program or none, a directory with the backslash reading adds, the log mask
-// on the bits the file can hold (the top bit has no item and is not written).
+// as held (a line kept as written) or on the bits the writer writes (the top
+// bit has no item and is not written).
 std::string settings_differences(const tosser_config& held, const tosser_config& read);
 
 // The same flags in the same order.

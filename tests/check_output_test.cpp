@@ -79,8 +79,9 @@ TEST(CheckOutput, EscapeSequencesAreShownNotSent) {
             "What 1 line says is read otherwise than written; a save keeps every line it does not change.\n");
 }
 
-// Lines made so that a password would land in a quoted fragment: a word of
-// such a line is named by its number.
+// Lines made so that a password would land in a quoted fragment: a word
+// where a password may be is named by its number; an address before it is
+// quoted.
 TEST(CheckOutput, NoLineThatMayHoldAPasswordIsQuoted) {
   const std::string text =
       "PKTPWD:1:1/1:SECRET01\n"                    // 1 one word: an unknown keyword
@@ -102,7 +103,7 @@ TEST(CheckOutput, NoLineThatMayHoldAPasswordIsQuoted) {
   EXPECT_EQ(run.out.find("SECRET"), std::string::npos) << run.out;
   EXPECT_EQ(run.out,
             "line 1: unknown keyword, word 1: not quoted, as the line names a password's keyword: kept as written, not understood\n"
-            "line 2: address word 2 is read as 1:1/1\n"
+            "line 2: address \"1:1/1.0\" is read as 1:1/1\n"
             "line 3: address word 2 is read as 1:1/0\n"
             "line 4: flag word 4 is cut to 4 characters\n"
             "line 4: AREAFIX of 1:1/1 is set again on line 5, which wins\n"
