@@ -318,7 +318,10 @@ class patcher {
   void patch_settings() {
     for (const setting_writer& w : setting_lines()) {
       const std::string was = w.line(was_), now = w.line(now_);
-      if (was == now || meaning(w, was) == meaning(w, now)) continue;
+      // A kept line says what the reader reads from it: a mask the writer
+      // puts as NONE may be written -80000000.
+      const bool kept_says_now = std::strcmp(w.keyword, "LOG") != 0 || log_mask_reads_as_held(now_.log_mask, was_.log_mask);
+      if ((was == now || meaning(w, was) == meaning(w, now)) && kept_says_now) continue;
       const auto found = setting_pieces_.find(w.keyword);
       if (now.empty()) {
         if (found != setting_pieces_.end())

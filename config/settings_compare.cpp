@@ -38,10 +38,8 @@ std::string directory(const char* text) {
 
 std::uint32_t writable_log_mask(std::uint32_t mask) { return mask == LOG_ALL ? mask : mask & 0x7FFFFFFFu; }
 
-// A mask is read back as held when its line was kept as written (LOG -0x10
-// is FFFFFFF0 again), or as the writer writes it when its line was rewritten.
 std::uint32_t log_mask_to_compare(std::uint32_t held, std::uint32_t read) {
-  return read == held ? read : writable_log_mask(held);
+  return log_mask_reads_as_held(held, read) ? read : writable_log_mask(held);
 }
 
 // The program a node uses as the menus show it: an index, or none.
@@ -120,6 +118,8 @@ void compare_echolists(differences& d, const tosser_config& h, const tosser_conf
 }
 
 }  // namespace
+
+bool log_mask_reads_as_held(std::uint32_t held, std::uint32_t read) { return read == held || read == writable_log_mask(held); }
 
 bool same_flags(const std::vector<areafix_flag>& a, const std::vector<areafix_flag>& b) {
   if (a.size() != b.size()) return false;
