@@ -302,7 +302,8 @@ void read_cfg_stream(std::FILE* in) {
 }
 
 void read_cfg() {
-  const char* path = tosser_cfg.cfg_path.c_str();
+  const std::string shown = shown_path(tosser_cfg.cfg_path);
+  const char* path = shown.c_str();
   std::printf("\n\nReading %s\n", path);
   std::fflush(stdout);
   int fd = -1;

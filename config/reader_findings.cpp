@@ -127,6 +127,12 @@ std::string printable(std::string_view text) {
   return out;
 }
 
+std::string shown_path(std::string_view path) {
+  std::string upper(path);
+  for (char& c : upper) c = ascii_upper(c);
+  return printable(upper);
+}
+
 void note_finding(finding_kind kind, const char* format, ...) {
   if (!cfg_findings) return;
   va_list ap;

@@ -68,6 +68,9 @@ std::string shown_word(const char* word);
 // Text as any terminal shows it: control characters as ^I, ^M, ^[, ^? and
 // the like, bytes above 127 as \xHH.
 std::string printable(std::string_view text);
+// A path as a message names it: upper-cased, as the title shows the
+// configuration's, and printable.
+std::string shown_path(std::string_view path);
 // Words after the last one a keyword uses.
 void note_extra_words(const char* keyword, const char* rest);
 // A word longer than the max characters its field holds.

@@ -141,7 +141,8 @@ void note_packer_name(const char* name, std::uint16_t arctype) {
   }
   const char* found = tosser_cfg.arcdefs[arctype].name;
   if (std::strlen(found) != n || !same_text_n(name, found, n))
-    note_finding(finding_kind::merged, "archive program %s is read as %s", shown.c_str(), found);
+    note_finding(finding_kind::merged, "archive program %s is read as %s", shown.c_str(),
+                 found[0] ? found : "\"\" (an empty name, which every name begins with)");
 }
 
 void read_usepacker(const char* args) {

@@ -5,6 +5,7 @@
 #include "config/config.h"
 #include "config/config_internal.h"
 #include "config/patch.h"
+#include "config/reader_findings.h"
 #include "config/settings_compare.h"
 #include "platform/platform.h"
 #include "vuko/vuko.h"
@@ -48,7 +49,7 @@ void report_save_failure(const save_outcome& outcome) {
   plat::set_attr(7);
   plat::clear_screen();
   const char* format = outcome.result == save_result::open_failed ? "Error opening %s\r\n" : "Error writing %s\r\n";
-  vuko_printf(format, outcome.failed_path.empty() ? tosser_cfg.cfg_path.c_str() : outcome.failed_path.c_str());
+  vuko_printf(format, shown_path(outcome.failed_path.empty() ? tosser_cfg.cfg_path : outcome.failed_path).c_str());
   if (!outcome.reason.empty()) vuko_printf("%s\r\n", outcome.reason.c_str());
 }
 

@@ -148,4 +148,31 @@ TEST(CheckOutput, TheTailOfALongLineIsNamedByWhatItSets) {
             "What 3 lines say is read otherwise than written; a save keeps every line it does not change.\n");
 }
 
+// A note that every piece of a very long line gives is named once, with
+// how often; a megabyte of one character is four lines of report (its last
+// piece is shorter).
+TEST(CheckOutput, ANoteRepeatedOnALongLineIsNamedOnceWithACount) {
+  const check_run run = check_text(std::string(1 << 20, 'x') + "\n");
+  EXPECT_EQ(run.out,
+            "line 1: line of 1048576 characters: the reader takes 255 at a time, the rest as lines of their own\n"
+            "line 1: unknown keyword XXXXXXXXXXXXXXXXXXXXXXXXX: kept as written, not understood (4112 times on this line)\n"
+            "line 1: unknown keyword XXXXXXXXXXXXXXXX: kept as written, not understood\n"
+            "What 1 line says is read otherwise than written; a save keeps every line it does not change.\n");
+}
+
+// A program with an empty name takes every USEPACKER name: the note says so.
+TEST(CheckOutput, AnEmptyProgramNameIsNamedAsEmpty) {
+  const check_run run = check_text("PACKER\nEND\nUSEPACKER NONE 1:1/1\n");
+  EXPECT_NE(run.out.find("line 3: archive program NONE is read as \"\" (an empty name, which every name begins with)\n"),
+            std::string::npos)
+      << run.out;
+}
+
+// A path in a message is upper-cased, as the title shows it, and printable.
+TEST(CheckOutput, AMissingFileIsNamedPrintable) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(check_cfg("/tmp/no\x1b[2Jsuch/kelpmail.cfg", "/nonexistent/\x1b/KELPMAIL.CFG"), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open /TMP/NO^[[2JSUCH/KELPMAIL.CFG for read.\n");
+}
+
 }  // namespace
