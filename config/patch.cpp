@@ -828,7 +828,7 @@ class patcher {
   // A rewritten piece keeps its tail from a tab, a NUL or a bare CR on:
   // after the new text where the reader still ignores it there (a tab and
   // a NUL end what it reads; after a bare CR it reads on, so a tab goes in
-  // front unless the line takes one value), else, past what the reader
+  // front unless the line is one value's), else, past what the reader
   // takes as one line, on a line of its own behind a tab, which the reader
   // reads as blank. A removed piece keeps what follows a bare CR (lines to
   // an editor that honours CR) that way; a note after a tab goes with it.
@@ -843,7 +843,9 @@ class patcher {
     });
     const std::string own = (tail[0] == '\r' ? "\t" : "") + std::string(tail);
     if (e.removed) return {"", words_after_cr ? own : ""};
-    const std::string same = (words_after_cr && trace_.pieces[p].role != piece_role::setting) ? own : std::string(tail);
+    // After a value the reader reads no further; a keyword alone ends only at a space.
+    const bool reads_no_further = trace_.pieces[p].role == piece_role::setting && e.text.find(' ') != std::string::npos;
+    const std::string same = (words_after_cr && !reads_no_further) ? own : std::string(tail);
     if (e.text.size() + same.size() <= MAX_LINE) return {same, ""};
     return {"", own};
   }

@@ -4,7 +4,8 @@
 // ends, group lines split over several lines, repeated keywords and lines
 // in any order the reader allows, numbers, masks and addresses in the
 // reader's odd forms (signs, leading zeros, wrapped, negative and
-// saturating values, 0x, ALL in any case or as -1, net/node for zone 1); the file is read, edited at random, and
+// saturating values, 0x, ALL in any case or as -1, net/node for zone 1),
+// and lines of one value followed by more after a bare CR; the file is read, edited at random, and
 // the text a save would write must:
 //   (a) read back as the settings held,
 //   (b) hold, byte for byte and in their order, every line of the file
@@ -188,10 +189,12 @@ std::string odd_addr(rng_t& rng, const fido_addr& a) {
   // Zone 1 may go unwritten when the net is a number; zone 0 reads as 1.
   const bool short_form = separators.size() >= 2 && separators.substr(0, 2) == ":/" && parts[0] == "1" &&
                           parts[1] != "ALL" && chance(rng, 40);
+  // Without a '/', the leading number is the node too: it keeps its value.
+  const bool zone_is_node = separators.find('/') == std::string::npos;
   for (std::size_t i = short_form ? 1 : 0; i < parts.size(); ++i) {
-    if (i == 0 && parts[0] == "1" && chance(rng, 20))
+    if (i == 0 && parts[0] == "1" && !zone_is_node && chance(rng, 20))
       out += "0";
-    else if (i == 0 && parts[0] == "1" && chance(rng, 20))
+    else if (i == 0 && parts[0] == "1" && !zone_is_node && chance(rng, 20))
       out += "65536";  // wraps to 0, which reads as 1
     else
       out += odd_part(rng, parts[i]);
@@ -236,6 +239,10 @@ void settings_chunks(rng_t& rng, const tosser_config& c, std::vector<chunk>& out
     if (line.empty()) continue;
     owned_line owned{hand_written(rng, odd_setting(rng, w.keyword, line, c)), owner::setting, w.keyword, {}, 0, 0, {}};
     chunk ch;
+    // Lines after a bare CR, which the reader passes over after a value (a
+    // keyword alone would take them into its word: the keyword ends at a space).
+    if (line.find(' ') != std::string::npos && chance(rng, 8) && owned.text.size() + 12 <= MAX_LINE)
+      owned.text += chance(rng, 50) ? "\rHOLD 9:9/9" : "\r; old\r";
     if (chance(rng, 10)) {  // an earlier line of the same keyword, which the later one overrides
       owned_line earlier = owned;
       earlier.text = std::string(w.keyword) + " " + (std::strcmp(w.keyword, "LOG") == 0 ? "NONE" : "7");
