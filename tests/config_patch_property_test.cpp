@@ -5,7 +5,8 @@
 // in any order the reader allows, numbers, masks and addresses in the
 // reader's odd forms (signs, leading zeros, wrapped, negative and
 // saturating values, 0x, ALL in any case or as -1, net/node for zone 1),
-// and lines of one value followed by more after a bare CR; the file is read, edited at random, and
+// lines of one value followed by more after a bare CR, and USEPACKER lines
+// naming a program the file lacks (which the edits may then define); the file is read, edited at random, and
 // the text a save would write must:
 //   (a) read back as the settings held,
 //   (b) hold, byte for byte and in their order, every line of the file
@@ -44,7 +45,7 @@ enum class owner { inert, setting, status, usepacker, pkttype, route, pktpwd, ar
 struct owned_line {
   std::string text;  // without its line end
   owner kind = owner::inert;
-  std::string keyword;           // setting, status
+  std::string keyword;           // setting, status; usepacker: the program name as written
   std::vector<fido_addr> nodes;  // the nodes the line names
   std::size_t record = 0;        // program (usepacker: ARCTYPE_NONE for NONE), list, block
   std::uint16_t type = 0;        // pkttype
@@ -229,6 +230,19 @@ void list_lines(rng_t& rng, std::vector<chunk>& out, const std::string& head, co
   }
 }
 
+// A program name no program of the file has; the edits sometimes define it.
+constexpr const char* undefined_program = "ZZUNDEF";
+
+// Whether no program takes the USEPACKER name word (a program's name begins it,
+// case ignored), nor is begun by it.
+bool name_free(const tosser_config& c, const char* word) {
+  for (const arcdef& a : c.arcdefs) {
+    const std::size_t n = std::strlen(a.name), w = std::strlen(word);
+    if (same_text_n(word, a.name, n) || (w <= n && same_text_n(word, a.name, w))) return false;
+  }
+  return true;
+}
+
 bool named_elsewhere(const nodecfg& n) {
   return n.attr != 0 || n.pktpwd[0] || n.pkttype != PKT_TYPE_2PLUS || n.password[0] || n.route.zone != 0;
 }
@@ -292,10 +306,13 @@ void node_chunks(rng_t& rng, const tosser_config& c, std::vector<chunk>& out, st
       users[programs].push_back(&n);
     }
   }
+  // Nodes on none are sometimes listed under a name no program has, which
+  // reads as none too.
+  const char* none = name_free(c, undefined_program) && chance(rng, 30) ? undefined_program : "NONE";
   for (std::size_t i = 0; i <= programs; ++i) {
     const std::size_t program = i < programs ? i : ARCTYPE_NONE;
-    list_lines(rng, usepacker, usepacker_head(i < programs ? c.arcdefs[i].name : "NONE"), users[i],
-               {"", owner::usepacker, {}, {}, program, 0, {}});
+    const char* name = i < programs ? c.arcdefs[i].name : none;
+    list_lines(rng, usepacker, usepacker_head(name), users[i], {"", owner::usepacker, name, {}, program, 0, {}});
   }
 }
 
@@ -377,7 +394,7 @@ class meaning_check {
           const std::uint16_t bit = status_bit(line.keyword);
           return (w.attr & bit) && (n.attr & bit);
         });
-      case owner::usepacker: return program_kept(line.record) && !program_joined_.count(line.record == ARCTYPE_NONE ? -1 : long(line.record)) && nodes_unchanged(line, [&](const nodecfg& w, const nodecfg& n) {
+      case owner::usepacker: return !newly_defined(line) && program_kept(line.record) && !program_joined_.count(line.record == ARCTYPE_NONE ? -1 : long(line.record)) && nodes_unchanged(line, [&](const nodecfg& w, const nodecfg& n) {
           return program_of_was(w) == program_of_now(n);
         });
       case owner::pkttype: return nodes_unchanged(line, [&](const nodecfg& w, const nodecfg& n) {
@@ -434,6 +451,10 @@ class meaning_check {
   bool program_same(std::size_t was, F same) const {
     const arcdef* now = program_now(was);
     return now && same(was_.arcdefs[was], *now);
+  }
+  // A line that named no program names one the edits defined.
+  bool newly_defined(const owned_line& line) const {
+    return line.record == ARCTYPE_NONE && name_free(was_, line.keyword.c_str()) && !name_free(now_, line.keyword.c_str());
   }
   bool program_kept(std::size_t was) const {
     if (was == ARCTYPE_NONE) return true;
@@ -534,6 +555,12 @@ outcome run_case(std::uint32_t seed) {
   const tosser_config was = tosser_cfg;
   out.writers_form = cfg_text(was) == file;
   for (int n = 1 + pick(rng, 30); n > 0; --n) random_edit(rng);
+  if (chance(rng, 20) && name_free(tosser_cfg, undefined_program)) {  // the program a USEPACKER line named
+    arcdef a{};
+    std::strcpy(a.name, undefined_program);
+    std::strcpy(a.hexid, "5A5A");
+    insert_record(tosser_cfg.arcdefs, tosser_cfg.arcdefs.size(), a);
+  }
 
   out.saved = patched_cfg_text(file, tosser_cfg);
   if (std::string d = settings_differences(tosser_cfg, settings_of_text(out.saved)); !d.empty())
