@@ -841,7 +841,8 @@ class patcher {
     const bool words_after_cr = tail[0] == '\r' && std::any_of(tail.begin(), tail.end(), [](char c) {
       return static_cast<unsigned char>(c) > ' ';
     });
-    const std::string own = (tail[0] == '\r' ? "\t" : "") + std::string(tail);
+    std::string own(tail[0] == '\r' ? 1 : 0, '\t');
+    own.append(tail);
     if (e.removed) return {"", words_after_cr ? own : ""};
     // After a value the reader reads no further; a keyword alone ends only at a space.
     const bool reads_no_further = trace_.pieces[p].role == piece_role::setting && e.text.find(' ') != std::string::npos;
@@ -951,13 +952,17 @@ tosser_config with_origins_in(const tosser_config& now, const tosser_config& rea
 
 }  // namespace
 
-std::string patched_cfg_text(const std::string& file, const tosser_config& now) {
+std::string patched_cfg_text(const std::string& file, const tosser_config& now, tosser_config* read_back) {
   std::string text = patched_once(file, now);
   // A line kept as written can say something else beside the lines that
   // changed: USEPACKER RAR 1:1/2, read as none while no program RAR was
   // defined above it, names the program RAR the sysop has added since. The
   // text is patched once more from what it says to what the menus hold.
-  const tosser_config read = settings_of_text(text);
-  if (settings_differences(now, read).empty()) return text;
-  return patched_once(text, with_origins_in(now, read));
+  tosser_config read = settings_of_text(text);
+  if (!settings_differences(now, read).empty()) {
+    text = patched_once(text, with_origins_in(now, read));
+    if (read_back) read = settings_of_text(text);
+  }
+  if (read_back) *read_back = std::move(read);
+  return text;
 }

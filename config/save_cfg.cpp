@@ -30,10 +30,11 @@ save_text text_to_save() {
   // can only be written whole.
   if (cfg_as_read.known && cfg_as_read.bytes == settings_as_read) return {cfg_text(), false};
   if (!cfg_as_read.known) return {cfg_text(), !cfg_as_read.absent};
-  std::string patched = patched_cfg_text(cfg_as_read.bytes, tosser_cfg);
+  tosser_config read_back{};
+  std::string patched = patched_cfg_text(cfg_as_read.bytes, tosser_cfg, &read_back);
   // The patched text must read back as the settings held, or the writer's
   // text, whose reading back is proven, goes in instead.
-  if (settings_differences(tosser_cfg, settings_of_text(patched)).empty()) return {std::move(patched), false};
+  if (settings_differences(tosser_cfg, read_back).empty()) return {std::move(patched), false};
   ++patch_fallbacks;
   return {cfg_text(), true};
 }
