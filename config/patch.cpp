@@ -36,6 +36,9 @@
 namespace {
 
 constexpr std::uint32_t NONE = 0xFFFFFFFF;
+// The key under which a group line whose words have all left offers its
+// place (after its head) to the first node that joins: above every node's place.
+constexpr std::uint32_t EMPTIED_LINE = NONE - 1;
 
 // ---- the file's lines ------------------------------------------------------
 
@@ -170,9 +173,8 @@ class patcher {
       key = {list_kind::pkttype, piece.head_value};
     } else if (keyword == "ROUTE_TO") {
       key = {list_kind::route, address_key(piece.route)};
-    } else {
-      for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
-        if (keyword == mail_status_groups[g].keyword) key = {list_kind::status, g};
+    } else if (const std::uint64_t g = status_of(piece); g != NONE) {
+      key = {list_kind::status, g};
     }
     kinds_[p] = key.kind;
     group_pieces_[key].push_back(p);
@@ -475,6 +477,7 @@ class patcher {
     });
   }
 
+  // The mail status group a list piece's keyword names, or NONE.
   static std::uint64_t status_of(const traced_piece& piece) {
     for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
       if (std::strcmp(piece.keyword, mail_status_groups[g].keyword) == 0) return g;
@@ -549,9 +552,22 @@ class patcher {
         remove_word(w);
         rejoin_[node_now_[i]].push_back(word.piece);
       } else {
-        rewrite_piece(word.piece, piece.role == piece_role::pktpwd ? pktpwd_line(now) : areafix_line(now));
+        rewrite_piece(word.piece, own_line(piece.role, now));
       }
     });
+  }
+
+  // The whole line a node's own piece is rewritten to. Every role is named,
+  // so that a new kind of a node's own line cannot go unhandled here.
+  static std::string own_line(piece_role role, const nodecfg& now) {
+    switch (role) {
+      case piece_role::pktpwd: return pktpwd_line(now);
+      case piece_role::areafix: return areafix_line(now);
+      case piece_role::other: case piece_role::setting: case piece_role::packer_head: case piece_role::packer_pack:
+      case piece_role::packer_unpack: case piece_role::packer_other: case piece_role::packer_end:
+      case piece_role::node_list: case piece_role::echolist: break;  // no node's own line
+    }
+    return {};
   }
 
   // The groups a renamed node left for want of room and still belongs to.
@@ -691,14 +707,14 @@ class patcher {
       }
     }
     if (it->second.places.empty() && it->second.last_piece != NONE)  // every word gone: the line takes new ones
-      it->second.places.emplace(NONE - 1, place{it->second.last_piece, end_of_head(it->second.last_piece), false});
+      it->second.places.emplace(EMPTIED_LINE, place{it->second.last_piece, end_of_head(it->second.last_piece), false});
     return it->second;
   }
 
   place neighbour_place(const group_state& g, std::uint32_t j) const {
     auto after = g.places.lower_bound(j);
     if (after != g.places.begin()) return std::prev(after)->second;
-    if (after->first == NONE - 1) return after->second;
+    if (after->first == EMPTIED_LINE) return after->second;
     const traced_piece& piece = trace_.pieces[after->second.piece];
     for (std::uint32_t w = piece.first_word; w < piece.first_word + piece.words; ++w)
       if (trace_.words[w].at.end == after->second.at) return {after->second.piece, trace_.words[w].at.begin, true};
@@ -917,6 +933,8 @@ class patcher {
     std::string text;
     int rank;
   };
+  // A deque: a group's overflow line is appended to through a pointer kept
+  // while more lines are added, which a vector's growth would leave dangling.
   std::deque<new_line> new_lines_;
   std::unordered_map<std::uint32_t, std::vector<std::size_t>> before_, after_;
   std::vector<std::size_t> at_end_;

@@ -7,6 +7,7 @@
 
 #include "config/config.h"
 #include "config/settings_compare.h"
+#include "config/writer_lines.h"
 
 namespace {
 
@@ -36,10 +37,8 @@ std::string directory(const char* text) {
   return d;
 }
 
-std::uint32_t writable_log_mask(std::uint32_t mask) { return mask == LOG_ALL ? mask : mask & 0x7FFFFFFFu; }
-
 std::uint32_t log_mask_to_compare(std::uint32_t held, std::uint32_t read) {
-  return log_mask_reads_as_held(held, read) ? read : writable_log_mask(held);
+  return log_mask_reads_as_held(held, read) ? read : log_mask_as_written(held);
 }
 
 // The program a node uses as the menus show it: an index, or none.
@@ -119,7 +118,7 @@ void compare_echolists(differences& d, const tosser_config& h, const tosser_conf
 
 }  // namespace
 
-bool log_mask_reads_as_held(std::uint32_t held, std::uint32_t read) { return read == held || read == writable_log_mask(held); }
+bool log_mask_reads_as_held(std::uint32_t held, std::uint32_t read) { return read == held || read == log_mask_as_written(held); }
 
 bool same_flags(const std::vector<areafix_flag>& a, const std::vector<areafix_flag>& b) {
   if (a.size() != b.size()) return false;

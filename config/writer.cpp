@@ -67,12 +67,6 @@ class address_line {
   std::size_t count_ = 0;
 };
 
-// A hexadecimal mask is read into a signed 32-bit value, so one with the
-// top bit set would come back as 7FFFFFFF, every item on. The top bit has
-// no item: dropping it writes the mask in the one form that brings every
-// item back as it was.
-std::uint32_t log_mask_as_written(std::uint32_t mask) { return mask == LOG_ALL ? mask : mask & 0x7FFFFFFFu; }
-
 std::string flag_line(bool set, const char* keyword) { return set ? keyword : ""; }
 
 template <std::size_t N>
@@ -262,6 +256,13 @@ void add_route_lines(std::string& out, const tosser_config& c) {
 }
 
 }  // namespace
+
+// A hexadecimal mask is read into a signed 32-bit value, so one with the
+// top bit set would come back as 7FFFFFFF, every item on. The top bit has
+// no item: dropping it writes the mask in the one form that brings every
+// item back as it was.
+std::uint32_t log_mask_as_written(std::uint32_t mask) { return mask == LOG_ALL ? mask : mask & 0x7FFFFFFFu; }
+
 
 std::string echolist_line(const echolist& list) {
   std::string line;
