@@ -355,7 +355,7 @@ class patcher {
       }
       if (b != NONE) continue;
       const arcdef& a = now_.arcdefs[k];
-      const std::string block = packer_head_line(a) + eol_ + pack_line(a) + eol_ + unpack_line(a) + eol_ + "END";
+      const std::string block = packer_block(a, eol_);
       new_block_place_[k] = record_place("PACKER", before);
       put_line(new_block_place_[k], block, writer_rank("PACKER"));
     }

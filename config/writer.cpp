@@ -139,26 +139,14 @@ void add_words(std::string& out, std::initializer_list<const char*> words) {
 }
 
 void add_packet_lines(std::string& out, const tosser_config& c) {
-  for (const nodecfg& n : c.nodecfgs) {
-    if (!n.pktpwd[0]) continue;
-    add_words(out, {"PKTPWD", written_addr(n.addr), n.pktpwd});
-    out += "\r\n";
-  }
-  for (const nodecfg& n : c.nodecfgs) {
-    if (n.pkttype == 0) continue;
-    add_words(out, {"PKTTYPE", packet_type_word(n.pkttype), written_addr(n.addr)});
-    out += "\r\n";
-  }
+  for (const nodecfg& n : c.nodecfgs)
+    if (n.pktpwd[0]) out += pktpwd_line(n) + "\r\n";
+  for (const nodecfg& n : c.nodecfgs)
+    if (n.pkttype != PKT_TYPE_2PLUS) out += pkttype_line(n) + "\r\n";
 }
 
 void add_packers(std::string& out, const tosser_config& c) {
-  for (const arcdef& a : c.arcdefs) {
-    for (const std::string& line : {packer_head_line(a), pack_line(a), unpack_line(a)}) {
-      out += line;
-      out += "\r\n";
-    }
-    out += "END\r\n";
-  }
+  for (const arcdef& a : c.arcdefs) out += packer_block(a, "\r\n") + "\r\n";
 }
 
 // Whether some line other than USEPACKER names the node.
@@ -341,6 +329,12 @@ std::string packer_head_line(const arcdef& a) {
 
 std::string pack_line(const arcdef& a) { return std::string("  PACK ") + a.pack; }
 std::string unpack_line(const arcdef& a) { return std::string("  UNPACK ") + a.unpack; }
+
+std::string packer_block(const arcdef& a, std::string_view eol) {
+  std::string block = packer_head_line(a);
+  for (const std::string& line : {pack_line(a), unpack_line(a), std::string("END")}) block.append(eol).append(line);
+  return block;
+}
 
 std::string usepacker_head(const char* name) {
   std::string head;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "config/config.h"
 
@@ -49,6 +50,8 @@ std::string pkttype_line(const nodecfg& n);  // "" for type 2+
 std::string packer_head_line(const arcdef& a);
 std::string pack_line(const arcdef& a);
 std::string unpack_line(const arcdef& a);
+// A whole PACKER block: head, PACK, UNPACK and END, eol between them and none after.
+std::string packer_block(const arcdef& a, std::string_view eol);
 // The start of a line that lists nodes: "USEPACKER  ZIP", "ROUTE_TO   1:2/3".
 std::string usepacker_head(const char* name);
 std::string route_head(const fido_addr& route);
