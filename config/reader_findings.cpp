@@ -71,11 +71,13 @@ int quoted_length(const char* word) { return static_cast<int>(std::min<std::size
 
 void note_piece(const std::string& line, std::size_t pos, const char* piece) {
   if (!cfg_findings) return;
-  if (pos == 0) reading.spans = password_spans(line);
+  if (pos == 0) {
+    reading.spans = password_spans(line);
+    reading.secret = may_hold_password(line);
+  }
   reading.line = &line;
   reading.pos = pos;
   reading.piece = piece;
-  reading.secret = !reading.spans.empty();
 }
 
 bool piece_may_hold_password() { return reading.secret; }
