@@ -22,6 +22,7 @@
 #include <dtl/dtl.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -270,7 +271,28 @@ struct group_key {
 constexpr std::uint64_t PROGRAM_NONE = 0xFFFFFFFFFFFFFFFFull;
 constexpr std::uint64_t NEW_PROGRAM = 1ull << 32;
 
+// ---- a node's own lines -----------------------------------------------------
+// The lines a node has of its own, one each: the keyword, the writer's line,
+// and where a new one goes (after the same kind's line of the node before it,
+// else by the keyword's rank). A new kind is added here and in the switches
+// over own_kind, which have no default, so the compiler names every place.
+enum class own_kind : std::uint8_t { pktpwd, pkttype, areafix };
+constexpr std::size_t own_kinds = 3;
+
+struct own_line_kind {
+  const char* keyword;
+  std::string (*line)(const nodecfg& n);  // "" when the node has none
+};
+const own_line_kind own_line_kinds[own_kinds] = {
+    {"PKTPWD", pktpwd_line},
+    {"PKTTYPE", pkttype_line},
+    {"AREAFIX", areafix_line},
+};
+const own_line_kind& kind_of(own_kind k) { return own_line_kinds[static_cast<std::size_t>(k)]; }
+
 class patcher {
+  using own_pieces_before = std::array<std::uint32_t, own_kinds>;
+
  public:
   patcher(const std::string& file, const tosser_config& was, const reading_trace& trace, const tosser_config& now)
       : index_{file, trace, lines_of(file), line_end_of(file), {}, {}}, was_(was), now_(now) {}
@@ -743,17 +765,17 @@ class patcher {
   // so that a new kind of a node's own line cannot go unhandled here.
   static std::string own_line(piece_role role, const nodecfg& now) {
     switch (role) {
-      case piece_role::pktpwd: return pktpwd_line(now);
-      case piece_role::areafix: return areafix_line(now);
+      case piece_role::pktpwd: return kind_of(own_kind::pktpwd).line(now);
+      case piece_role::areafix: return kind_of(own_kind::areafix).line(now);
       case piece_role::other: case piece_role::setting: case piece_role::packer_head: case piece_role::packer_pack:
       case piece_role::packer_unpack: case piece_role::packer_other: case piece_role::packer_end:
-      case piece_role::node_list: case piece_role::echolist: break;  // no node's own line
+      case piece_role::node_list: case piece_role::echolist: break;  // no node's own line (PKTTYPE is a list)
     }
     return {};
   }
 
   // The groups a renamed node left for want of room and still belongs to.
-  void rejoin_groups(std::uint32_t j, const nodecfg& was, const nodecfg& now, std::uint32_t last_pkttype) {
+  void rejoin_groups(std::uint32_t j, const nodecfg& was, const nodecfg& now, const own_pieces_before& last) {
     const auto found = rejoin_.find(j);
     if (found == rejoin_.end()) return;
     for (std::uint32_t p : found->second) {
@@ -765,7 +787,7 @@ class patcher {
         join_group({list_kind::route, address_key(now.route)}, j, "ROUTE_TO", route_head(now.route));
       } else if (kinds_[p] == list_kind::pkttype && piece.head_value == packet_type_as_read_back(now.pkttype) &&
                  now.pkttype != PKT_TYPE_2PLUS) {
-        add_own_line("PKTTYPE", last_pkttype, pkttype_line(now), j);
+        add_own_line(own_kind::pkttype, last, now, j);
       }  // a USEPACKER line: the last pass puts the node where it must be
     }
   }
@@ -775,7 +797,7 @@ class patcher {
     if (!now.pktpwd[0]) {
       for (std::uint32_t p : pieces) remove_piece(p);
     } else if (!pieces.empty()) {
-      rewrite_piece(pieces.back(), pktpwd_line(now));  // the last line is the one that counts
+      rewrite_piece(pieces.back(), kind_of(own_kind::pktpwd).line(now));  // the last line is the one that counts
     }  // else a new line, with the new nodes' lines
   }
 
@@ -788,47 +810,60 @@ class patcher {
     if (pieces.empty()) return;  // a new line, with the new nodes' lines
     const std::uint32_t last = pieces.back();  // it replaces the password and flags of any before it
     if (std::strcmp(was.password, now.password) != 0 || !patch_flags(last, was.flags, now.flags))
-      rewrite_piece(last, areafix_line(now));
+      rewrite_piece(last, kind_of(own_kind::areafix).line(now));
   }
 
   // ---- nodes: new lines and joined groups ----
   // Nodes join in table order, so each goes after the one before it.
   void add_node_lines() {
-    std::uint32_t last_pktpwd = NONE, last_pkttype = NONE, last_areafix = NONE;
+    own_pieces_before last;
+    last.fill(NONE);
     for (std::uint32_t j = 0; j < now_.nodecfgs.size(); ++j) {
       const nodecfg& now = now_.nodecfgs[j];
       const std::uint32_t i = node_was_[j];
       const nodecfg* was = i == NONE ? nullptr : &was_.nodecfgs[i];
       if (i != NONE) {
-        note_own_lines(i, last_pktpwd, last_pkttype, last_areafix);
-        rejoin_groups(j, *was, now, last_pkttype);
+        note_own_lines(i, last);
+        rejoin_groups(j, *was, now, last);
       }
       for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
         if ((now.attr & mail_status_groups[g].bit) && !(was && (was->attr & mail_status_groups[g].bit)))
           join_group({list_kind::status, g}, j, mail_status_groups[g].keyword, mail_status_groups[g].keyword);
-      if (now.pktpwd[0] && (!was || (std::strcmp(was->pktpwd, now.pktpwd) != 0 && own_pieces(i, piece_role::pktpwd).empty())))
-        add_own_line("PKTPWD", last_pktpwd, pktpwd_line(now), j);
-      if (now.pkttype != PKT_TYPE_2PLUS &&
-          (!was || packet_type_as_read_back(was->pkttype) != packet_type_as_read_back(now.pkttype)))
-        add_own_line("PKTTYPE", last_pkttype, pkttype_line(now), j);
       if (now.route.zone != 0 && (!was || !(was->route == now.route)))
         join_group({list_kind::route, address_key(now.route)}, j, "ROUTE_TO", route_head(now.route));
-      if (now.password[0] && (!was || (!was->password[0] && own_pieces(i, piece_role::areafix).empty())))
-        add_own_line("AREAFIX", last_areafix, areafix_line(now), j);
+      for (const own_kind k : {own_kind::pktpwd, own_kind::pkttype, own_kind::areafix})
+        if (needs_new_own_line(k, i, was, now)) add_own_line(k, last, now, j);
     }
   }
 
-  void note_own_lines(std::uint32_t i, std::uint32_t& pktpwd, std::uint32_t& pkttype, std::uint32_t& areafix) {
+  // Whether a node gets a new line of the kind: one it had none of, or one
+  // whose line the node's own pass did not rewrite.
+  bool needs_new_own_line(own_kind k, std::uint32_t i, const nodecfg* was, const nodecfg& now) {
+    switch (k) {
+      case own_kind::pktpwd:
+        return now.pktpwd[0] && (!was || (std::strcmp(was->pktpwd, now.pktpwd) != 0 && own_pieces(i, piece_role::pktpwd).empty()));
+      case own_kind::pkttype:
+        return now.pkttype != PKT_TYPE_2PLUS &&
+               (!was || packet_type_as_read_back(was->pkttype) != packet_type_as_read_back(now.pkttype));
+      case own_kind::areafix:
+        return now.password[0] && (!was || (!was->password[0] && own_pieces(i, piece_role::areafix).empty()));
+    }
+    return false;
+  }
+
+  // The last own line of each kind of a node read, in table order: a new
+  // line of that kind goes after it.
+  void note_own_lines(std::uint32_t i, own_pieces_before& last) {
     for_each_word(i, [&](std::uint32_t w, const traced_piece& piece) {
       const std::uint32_t p = index_.trace.words[w].piece;
-      if (piece.role == piece_role::pktpwd) pktpwd = p;
-      if (piece.role == piece_role::areafix) areafix = p;
-      if (kinds_[p] == list_kind::pkttype) pkttype = p;
+      if (piece.role == piece_role::pktpwd) last[static_cast<std::size_t>(own_kind::pktpwd)] = p;
+      if (piece.role == piece_role::areafix) last[static_cast<std::size_t>(own_kind::areafix)] = p;
+      if (kinds_[p] == list_kind::pkttype) last[static_cast<std::size_t>(own_kind::pkttype)] = p;
     });
   }
 
-  void add_own_line(const char* keyword, std::uint32_t after, std::string line, std::uint32_t j) {
-    new_record_line(keyword, after, std::move(line));
+  void add_own_line(own_kind k, const own_pieces_before& last, const nodecfg& now, std::uint32_t j) {
+    new_record_line(kind_of(k).keyword, last[static_cast<std::size_t>(k)], kind_of(k).line(now));
     mentioned_[j] = true;
   }
 
