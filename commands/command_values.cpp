@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "commands/command_internal.h"
+#include "config/password_mask.h"
 
 void refuse(const std::string& why) { throw command_failure{COMMAND_REFUSED, why}; }
 void usage_error(const std::string& why) { throw command_failure{COMMAND_USAGE, why}; }
@@ -61,7 +62,7 @@ void check_fits(const std::string& value, std::size_t size, const std::string& w
 
 std::string shown_secret(const char* password, const command_options& options) {
   if (password[0] == '\0' || options.show_passwords) return password;
-  return "********";
+  return PASSWORD_MASK;
 }
 
 void refuse_if(const std::string& why) {

@@ -12,6 +12,7 @@
 #include "commands/command_internal.h"
 #include "commands/word_split.h"
 #include "config/changes.h"
+#include "config/password_mask.h"
 #include "config/quiet_read.h"
 #include "config/table_limits.h"
 
@@ -83,13 +84,8 @@ std::vector<numbered_command> commands_of(const command_line& line) {
 // The Show Changes text: the unified diff, passwords masked unless shown.
 std::string diff_text(const std::string& before, const std::string& after, const command_options& options) {
   std::string text;
-  for (const std::string& line : unified_diff(before, after)) {
-    if (line.empty() || line[0] == '@' || options.show_passwords)
-      text += line;
-    else
-      text += line.substr(0, 1) + with_passwords_masked(line.substr(1), "********");
-    text += "\n";
-  }
+  for (const std::string& line : unified_diff(before, after))
+    text += shown_diff_line(line, options.show_passwords ? nullptr : PASSWORD_MASK) + "\n";
   return text.empty() ? "No changes\n" : text;
 }
 

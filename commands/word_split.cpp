@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "config/password_mask.h"
+
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -63,4 +65,4 @@ std::string shell_quoted(const std::string& word) {
   return quoted + "'";
 }
 
-std::string listed_word(const std::string& word) { return word == "********" ? word : shell_quoted(word); }
+std::string listed_word(const std::string& word) { return word == PASSWORD_MASK ? word : shell_quoted(word); }

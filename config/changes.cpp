@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "config/config_internal.h"
-#include "config/reader_words.h"
+#include "config/password_mask.h"
 
 namespace {
 
@@ -89,42 +89,17 @@ std::vector<std::string> unified_diff(const std::string& before, const std::stri
   return out;
 }
 
-namespace {
-
-bool is_keyword(const char* word, const char* keyword) {
-  const std::size_t n = std::strlen(keyword);
-  return word_length(word) == n && same_text_n(word, keyword, n);
-}
-
-// How much of a longer word is one of the keywords of a password's line; 0 when none.
-std::size_t password_keyword_in(const char* word) {
-  for (const char* keyword : {"PKTPWD", "AREAFIX", "ECHOLIST"}) {
-    const std::size_t n = std::strlen(keyword);
-    if (word_length(word) > n && same_text_n(word, keyword, n)) return n;
+std::string shown_diff_line(const std::string& line, const char* mask) {
+  if (line.empty() || line[0] == '@') return line;
+  const std::string masked =
+      mask == nullptr ? line : line.substr(0, 1) + with_passwords_masked(std::string_view(line).substr(1), mask);
+  std::string out;
+  out.reserve(masked.size());
+  for (char c : masked) {
+    if (c == '\0')
+      out += "^@";
+    else
+      out += static_cast<unsigned char>(c) < ' ' ? ' ' : c;
   }
-  return 0;
-}
-
-}  // namespace
-
-std::string with_passwords_masked(const std::string& line, const char* mask) {
-  const char* text = line.c_str();
-  const char* keyword = skip_blanks(text);
-  const char* first = next_word(keyword);  // the first argument
-  const char* from = nullptr;
-  std::size_t to = line.size();
-  if (is_keyword(keyword, "PKTPWD")) {
-    from = next_word(first);
-  } else if (is_keyword(keyword, "AREAFIX")) {
-    from = next_word(first);
-    to = static_cast<std::size_t>(skip_word(from) - text);
-  } else if (is_keyword(keyword, "ECHOLIST") && is_keyword(first, "FORWARD")) {
-    from = next_word(next_word(first));
-    to = static_cast<std::size_t>(skip_word(from) - text);
-  } else if (const std::size_t n = password_keyword_in(keyword); n > 0) {
-    from = keyword + n;
-  }
-  const std::size_t at = from ? static_cast<std::size_t>(from - text) : line.size();
-  if (at >= to) return line;
-  return line.substr(0, at) + mask + line.substr(to);
+  return out;
 }

@@ -11,8 +11,7 @@
 // change), "-" (removed) or "+" (added) in front. Empty when nothing differs.
 std::vector<std::string> unified_diff(const std::string& before, const std::string& after);
 
-// A line of the file with the words that hold a password replaced by mask:
-// PKTPWD's text after the address, AREAFIX's second word, ECHOLIST FORWARD's
-// word after the hub; after a keyword that only begins with one of these
-// (PKTPWD:1:1/1:X), everything.
-std::string with_passwords_masked(const std::string& line, const char* mask);
+// A line of that diff as Show Changes shows it: what may hold a password
+// masked (password_mask.h), a NUL as ^@, other control characters (a tab,
+// a bare CR) as blanks. A null mask shows the passwords (only when asked).
+std::string shown_diff_line(const std::string& line, const char* mask);

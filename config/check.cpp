@@ -5,6 +5,8 @@
 // be a typo) but counts as kept.
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "config/config.h"
@@ -14,19 +16,45 @@
 
 namespace {
 
+// A note and how often one line gave it: the pieces of a very long line
+// often give the same one, which is named once.
+struct counted_finding {
+  const cfg_finding* finding;
+  std::size_t times;
+};
+
+// The findings in line order, each note of a line once.
+std::vector<counted_finding> counted(const std::vector<cfg_finding>& findings) {
+  std::vector<const cfg_finding*> sorted;
+  for (const cfg_finding& f : findings)
+    if (f.kind != finding_kind::blank && f.kind != finding_kind::comment) sorted.push_back(&f);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const cfg_finding* a, const cfg_finding* b) { return a->line < b->line; });
+  std::vector<counted_finding> out;
+  std::map<std::pair<finding_kind, std::string>, std::size_t> on_line;  // the notes of the line, by their place in out
+  for (const cfg_finding* f : sorted) {
+    if (!out.empty() && out.back().finding->line != f->line) on_line.clear();
+    const auto [it, fresh] = on_line.try_emplace({f->kind, f->text}, out.size());
+    if (fresh)
+      out.push_back({f, 1});
+    else
+      ++out[it->second].times;
+  }
+  return out;
+}
+
+std::string times(std::size_t n) { return n == 1 ? "" : " (" + std::to_string(n) + " times on this line)"; }
+
 // The findings in line order, then the summary; the exit status.
 int print_findings(const std::vector<cfg_finding>& findings) {
-  std::vector<cfg_finding> sorted = findings;
-  std::stable_sort(sorted.begin(), sorted.end(), [](const cfg_finding& a, const cfg_finding& b) { return a.line < b.line; });
   std::size_t changing = 0;
   std::size_t last_changing_line = 0;
-  for (const cfg_finding& f : sorted) {
-    if (f.kind == finding_kind::blank || f.kind == finding_kind::comment) continue;
+  for (const auto& [finding, n] : counted(findings)) {
+    const cfg_finding& f = *finding;
     if (f.kind == finding_kind::unknown) {
-      std::printf("line %zu: %s: kept as written, not understood\n", f.line, printable(f.text).c_str());
+      std::printf("line %zu: %s: kept as written, not understood%s\n", f.line, printable(f.text).c_str(), times(n).c_str());
       continue;
     }
-    std::printf("line %zu: %s\n", f.line, printable(f.text).c_str());
+    std::printf("line %zu: %s%s\n", f.line, printable(f.text).c_str(), times(n).c_str());
     if (f.line != last_changing_line) {
       ++changing;
       last_changing_line = f.line;
@@ -48,7 +76,7 @@ int check_cfg(const std::string& shown, const std::string& file) {
   std::FILE* in = open_stream(&fd, file.c_str(), ACCESS_READ);
   if (!in) {
     std::fflush(stdout);
-    std::fprintf(stderr, "Unable to open %s for read.\n", shown.c_str());
+    std::fprintf(stderr, "Unable to open %s for read.\n", shown_path(shown).c_str());
     return 2;
   }
   reset_tosser_cfg();

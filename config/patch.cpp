@@ -14,11 +14,15 @@
 //   line of the record before it;
 // - a node whose address changed has it changed wherever the file names it.
 // Flags and addresses on a line that stays keep their spelling and spacing.
+// The file's lines and the trace's pieces by line are the patch_index; the
+// edits and new lines the passes decide are the patch_plan; render() makes
+// the text of the two.
 #include "config/patch.h"
 
 #include <dtl/dtl.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -36,6 +40,9 @@
 namespace {
 
 constexpr std::uint32_t NONE = 0xFFFFFFFF;
+// The key under which a group line whose words have all left offers its
+// place (after its head) to the first node that joins: above every node's place.
+constexpr std::uint32_t EMPTIED_LINE = NONE - 1;
 
 // ---- the file's lines ------------------------------------------------------
 
@@ -65,6 +72,190 @@ std::string line_end_of(const std::string& file) {
   return (lf > 0 && file[lf - 1] == '\r') ? "\r\n" : "\n";
 }
 
+
+// ---- the file as read, and the plan of what changes ------------------------
+
+// The file's lines and which pieces of the trace each holds.
+struct patch_index {
+  const std::string& file;
+  const reading_trace& trace;
+  std::vector<file_line> lines;
+  std::string eol;  // the line end new lines get
+  std::vector<std::uint32_t> line_first_piece, line_last_piece;
+
+  std::string_view raw_piece(std::uint32_t p) const {
+    const traced_piece& piece = trace.pieces[p];
+    const file_line& line = lines[piece.line];
+    return std::string_view(file).substr(line.begin + piece.offset, piece.length);
+  }
+  // A piece of a line longer than the reader takes.
+  bool piece_is_split(std::uint32_t p) const {
+    const std::uint32_t line = trace.pieces[p].line;
+    return line_first_piece[line] != line_last_piece[line];
+  }
+};
+
+struct new_line {
+  std::string text;
+  int rank;  // where the writer puts its keyword: new lines at one place go in this order
+};
+
+// What a save changes: the edits of pieces, and new lines before or after
+// a piece's line or at the end (indexes into new_lines).
+struct patch_plan {
+  std::unordered_map<std::uint32_t, piece_edit> edits;
+  // A deque: a group's overflow line is appended to through a pointer kept
+  // while more lines are added, which a vector's growth would leave dangling.
+  std::deque<new_line> new_lines;
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> before, after;
+  std::vector<std::size_t> at_end;
+};
+
+// ---- the text ---------------------------------------------------------------
+// The file's lines in order: each copied as it stands, or as its pieces
+// with their edits, with the new lines planned before and after it.
+class renderer {
+ public:
+  renderer(const patch_index& index, const patch_plan& plan) : index_(index), plan_(plan) {}
+  friend std::string render(const patch_index& index, const patch_plan& plan);
+
+ private:
+  bool line_changes(std::uint32_t first, std::uint32_t last) const {
+    for (std::uint32_t p = first; p <= last; ++p) {
+      const auto e = plan_.edits.find(p);
+      if (e != plan_.edits.end() && e->second.changes_text()) return true;
+    }
+    return false;
+  }
+
+  template <class M>
+  static const std::vector<std::size_t>* lines_at(const M& map, std::uint32_t p) {
+    const auto it = map.find(p);
+    return it == map.end() ? nullptr : &it->second;
+  }
+
+  // Lines go out with their own line end; new lines with the file's. A
+  // last line without a line end keeps none unless a line follows it.
+  class output {
+   public:
+    output(std::string& out, const std::string& eol) : out_(out), eol_(eol) {}
+    void line(std::string_view text, std::string_view ending) {
+      if (open_) out_.append(eol_);
+      out_.append(text).append(ending);
+      open_ = ending.empty();
+    }
+    // Whole lines of the file as they stand; the file's last may have no end.
+    void lines(std::string_view text) {
+      if (text.empty()) return;
+      if (open_) out_.append(eol_);
+      out_.append(text);
+      open_ = text.back() != '\n';
+    }
+
+   private:
+    std::string& out_;
+    const std::string& eol_;
+    bool open_ = false;
+  };
+
+  void add_new_lines(output& out, const std::vector<std::size_t>* which) const {
+    if (!which) return;
+    for (std::size_t n : *which) out.line(plan_.new_lines[n].text, index_.eol);
+  }
+
+  // The file's lines that change or get new lines around them, in order.
+  std::vector<std::uint32_t> touched_lines() const {
+    std::vector<std::uint32_t> lines;
+    for (const auto& [p, e] : plan_.edits)
+      if (e.changes_text()) lines.push_back(index_.trace.pieces[p].line);
+    for (const auto* around : {&plan_.before, &plan_.after})
+      for (const auto& [p, which] : *around) lines.push_back(index_.trace.pieces[p].line);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+  }
+
+  // What a rewritten or removed piece keeps of the text the reader does
+  // not read, byte for byte: on the same line, or on a line of its own.
+  struct kept_tail {
+    std::string same_line, own_line;
+  };
+
+  // A rewritten piece keeps its tail from a tab, a NUL or a bare CR on:
+  // after the new text where the reader still ignores it there (a tab and
+  // a NUL end what it reads; after a bare CR it reads on, so a tab goes in
+  // front unless the line is one value's), else, past what the reader
+  // takes as one line, on a line of its own behind a tab, which the reader
+  // reads as blank. A removed piece keeps what follows a bare CR (lines to
+  // an editor that honours CR) that way; a note after a tab goes with it.
+  kept_tail tail_kept(std::uint32_t p, const piece_edit& e) const {
+    if (!e.removed && !e.rewritten) return {};
+    const std::string_view raw = index_.raw_piece(p);
+    const std::size_t at = raw.find_first_of(std::string_view("\t\r\0", 3));
+    if (at == std::string_view::npos) return {};
+    const std::string_view tail = raw.substr(at);
+    const bool words_after_cr = tail[0] == '\r' && std::any_of(tail.begin(), tail.end(), [](char c) {
+      return static_cast<unsigned char>(c) > ' ';
+    });
+    std::string own(tail[0] == '\r' ? 1 : 0, '\t');
+    own.append(tail);
+    if (e.removed) return {"", words_after_cr ? own : ""};
+    // After a value the reader reads no further; a keyword alone ends only at a space.
+    const bool reads_no_further = index_.trace.pieces[p].role == piece_role::setting && e.text.find(' ') != std::string::npos;
+    const std::string same = (words_after_cr && !reads_no_further) ? own : std::string(tail);
+    if (e.text.size() + same.size() <= MAX_LINE) return {same, ""};
+    return {"", own};
+  }
+
+  void render_line(output& out, std::size_t l) const {
+    const file_line& line = index_.lines[l];
+    const std::string_view ending = std::string_view(index_.file).substr(line.content_end, line.end - line.content_end);
+    const std::uint32_t first = index_.line_first_piece[l], last = index_.line_last_piece[l];
+    add_new_lines(out, lines_at(plan_.before, first));
+    if (!line_changes(first, last)) {
+      out.line(std::string_view(index_.file).substr(line.begin, line.content_end - line.begin), ending);
+    } else {
+      // A line longer than the reader takes goes out as the pieces it read.
+      const std::string_view piece_end = ending.empty() ? std::string_view(index_.eol) : ending;
+      for (std::uint32_t p = first; p <= last; ++p) {
+        const auto e = plan_.edits.find(p);
+        const std::string_view end = p == last ? ending : piece_end;
+        if (e == plan_.edits.end()) {
+          out.line(index_.raw_piece(p), end);
+          continue;
+        }
+        const kept_tail tail = tail_kept(p, e->second);
+        if (!e->second.removed) out.line(render_piece(index_.raw_piece(p), e->second) + tail.same_line, end);
+        if (!tail.own_line.empty()) out.line(tail.own_line, end);
+      }
+    }
+    add_new_lines(out, lines_at(plan_.after, last));
+  }
+
+  // The lines that stay go out as one copy of the file's bytes between the
+  // lines that change.
+  std::string render() const {
+    std::string text;
+    text.reserve(index_.file.size() + index_.file.size() / 16 + 256);
+    output out(text, index_.eol);
+    std::size_t next = 0;
+    for (std::uint32_t l : touched_lines()) {
+      if (l > next) out.lines(std::string_view(index_.file).substr(index_.lines[next].begin, index_.lines[l].begin - index_.lines[next].begin));
+      render_line(out, l);
+      next = l + 1;
+    }
+    if (next < index_.lines.size()) out.lines(std::string_view(index_.file).substr(index_.lines[next].begin));
+    add_new_lines(out, &plan_.at_end);
+    return text;
+  }
+
+
+  const patch_index& index_;
+  const patch_plan& plan_;
+};
+
+std::string render(const patch_index& index, const patch_plan& plan) { return renderer(index, plan).render(); }
+
 // ---- what a node-list piece lists ------------------------------------------
 
 enum class list_kind : std::uint8_t { none, status, usepacker, pkttype, route };
@@ -80,10 +271,31 @@ struct group_key {
 constexpr std::uint64_t PROGRAM_NONE = 0xFFFFFFFFFFFFFFFFull;
 constexpr std::uint64_t NEW_PROGRAM = 1ull << 32;
 
+// ---- a node's own lines -----------------------------------------------------
+// The lines a node has of its own, one each: the keyword, the writer's line,
+// and where a new one goes (after the same kind's line of the node before it,
+// else by the keyword's rank). A new kind is added here and in the switches
+// over own_kind, which have no default, so the compiler names every place.
+enum class own_kind : std::uint8_t { pktpwd, pkttype, areafix };
+constexpr std::size_t own_kinds = 3;
+
+struct own_line_kind {
+  const char* keyword;
+  std::string (*line)(const nodecfg& n);  // "" when the node has none
+};
+const own_line_kind own_line_kinds[own_kinds] = {
+    {"PKTPWD", pktpwd_line},
+    {"PKTTYPE", pkttype_line},
+    {"AREAFIX", areafix_line},
+};
+const own_line_kind& kind_of(own_kind k) { return own_line_kinds[static_cast<std::size_t>(k)]; }
+
 class patcher {
+  using own_pieces_before = std::array<std::uint32_t, own_kinds>;
+
  public:
   patcher(const std::string& file, const tosser_config& was, const reading_trace& trace, const tosser_config& now)
-      : file_(file), was_(was), trace_(trace), now_(now), lines_(lines_of(file)), eol_(line_end_of(file)) {}
+      : index_{file, trace, lines_of(file), line_end_of(file), {}, {}}, was_(was), now_(now) {}
 
   std::string text() {
     index_pieces();
@@ -94,15 +306,15 @@ class patcher {
     patch_nodes();
     add_node_lines();
     add_usepacker_where_needed();
-    return render();
+    return render(index_, plan_);
   }
 
  private:
   // ---- indexes ----
   void index_pieces() {
-    const auto& pieces = trace_.pieces;
-    line_first_piece_.assign(lines_.size() + 1, NONE);
-    line_last_piece_.assign(lines_.size() + 1, NONE);
+    const auto& pieces = index_.trace.pieces;
+    index_.line_first_piece.assign(index_.lines.size() + 1, NONE);
+    index_.line_last_piece.assign(index_.lines.size() + 1, NONE);
     kinds_.assign(pieces.size(), list_kind::none);
     block_first_.assign(was_.arcdefs.size(), NONE);
     block_last_.assign(was_.arcdefs.size(), NONE);
@@ -111,8 +323,8 @@ class patcher {
     list_piece_.assign(was_.echolists.size(), NONE);
     for (std::uint32_t p = 0; p < pieces.size(); ++p) {
       const traced_piece& piece = pieces[p];
-      if (line_first_piece_[piece.line] == NONE) line_first_piece_[piece.line] = p;
-      line_last_piece_[piece.line] = p;
+      if (index_.line_first_piece[piece.line] == NONE) index_.line_first_piece[piece.line] = p;
+      index_.line_last_piece[piece.line] = p;
       index_piece(p, piece);
     }
     index_node_words();
@@ -170,9 +382,8 @@ class patcher {
       key = {list_kind::pkttype, piece.head_value};
     } else if (keyword == "ROUTE_TO") {
       key = {list_kind::route, address_key(piece.route)};
-    } else {
-      for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
-        if (keyword == mail_status_groups[g].keyword) key = {list_kind::status, g};
+    } else if (const std::uint64_t g = status_of(piece); g != NONE) {
+      key = {list_kind::status, g};
     }
     kinds_[p] = key.kind;
     group_pieces_[key].push_back(p);
@@ -182,12 +393,12 @@ class patcher {
   void index_node_words() {
     const std::size_t nodes = was_.nodecfgs.size();
     node_words_start_.assign(nodes + 1, 0);
-    for (const traced_word& w : trace_.words) ++node_words_start_[w.node + 1];
+    for (const traced_word& w : index_.trace.words) ++node_words_start_[w.node + 1];
     for (std::size_t n = 0; n < nodes; ++n) node_words_start_[n + 1] += node_words_start_[n];
-    node_words_.resize(trace_.words.size());
+    node_words_.resize(index_.trace.words.size());
     std::vector<std::uint32_t> fill(node_words_start_.begin(), node_words_start_.end() - 1);
-    for (std::uint32_t w = 0; w < trace_.words.size(); ++w) node_words_[fill[trace_.words[w].node]++] = w;
-    word_gone_.assign(trace_.words.size(), false);
+    for (std::uint32_t w = 0; w < index_.trace.words.size(); ++w) node_words_[fill[index_.trace.words[w].node]++] = w;
+    word_gone_.assign(index_.trace.words.size(), false);
   }
 
   template <class T>
@@ -212,11 +423,11 @@ class patcher {
   }
 
   // ---- edits ----
-  piece_edit& edit(std::uint32_t p) { return edits_[p]; }
+  piece_edit& edit(std::uint32_t p) { return plan_.edits[p]; }
 
   void remove_piece(std::uint32_t p) {
     edit(p).removed = true;
-    const traced_piece& piece = trace_.pieces[p];
+    const traced_piece& piece = index_.trace.pieces[p];
     for (std::uint32_t w = piece.first_word; w < piece.first_word + piece.words; ++w) word_gone_[w] = true;
   }
 
@@ -229,13 +440,13 @@ class patcher {
   void remove_word(std::uint32_t w) {
     if (word_gone_[w]) return;
     word_gone_[w] = true;
-    const traced_word& word = trace_.words[w];
+    const traced_word& word = index_.trace.words[w];
     edit(word.piece).removed_words.push_back(word.at);
     if (words_left(word.piece) == 0 && edit(word.piece).inserted.empty()) edit(word.piece).removed = true;
   }
 
   std::size_t words_left(std::uint32_t p) const {
-    const traced_piece& piece = trace_.pieces[p];
+    const traced_piece& piece = index_.trace.pieces[p];
     std::size_t left = 0;
     for (std::uint32_t w = piece.first_word; w < piece.first_word + piece.words; ++w) left += !word_gone_[w];
     return left;
@@ -246,17 +457,17 @@ class patcher {
   // New lines at one place go in the writer's order of their keywords (its
   // rank), and in the order they were made for one keyword.
   std::string& add_line(std::vector<std::size_t>& lines, std::string text, int rank) {
-    new_lines_.push_back({std::move(text), rank});
+    plan_.new_lines.push_back({std::move(text), rank});
     auto at = lines.end();
-    while (at != lines.begin() && new_lines_[*std::prev(at)].rank > rank) --at;
-    lines.insert(at, new_lines_.size() - 1);
-    return new_lines_.back().text;
+    while (at != lines.begin() && plan_.new_lines[*std::prev(at)].rank > rank) --at;
+    lines.insert(at, plan_.new_lines.size() - 1);
+    return plan_.new_lines.back().text;
   }
   std::string& new_line_after(std::uint32_t p, std::string text, int rank) {
-    return add_line(after_[line_last_piece_[trace_.pieces[p].line]], std::move(text), rank);
+    return add_line(plan_.after[index_.line_last_piece[index_.trace.pieces[p].line]], std::move(text), rank);
   }
   std::string& new_line_before(std::uint32_t p, std::string text, int rank) {
-    return add_line(before_[line_first_piece_[trace_.pieces[p].line]], std::move(text), rank);
+    return add_line(plan_.before[index_.line_first_piece[index_.trace.pieces[p].line]], std::move(text), rank);
   }
   // A place for new lines: after or before a piece, or at the end.
   struct line_place {
@@ -266,7 +477,7 @@ class patcher {
   std::string& put_line(const line_place& place, std::string text, int rank) {
     if (place.where == line_place::after) return new_line_after(place.piece, std::move(text), rank);
     if (place.where == line_place::before) return new_line_before(place.piece, std::move(text), rank);
-    return add_line(at_end_, std::move(text), rank);
+    return add_line(plan_.at_end, std::move(text), rank);
   }
   // Where the writer puts a keyword's line: after the last line of the same
   // keyword, else after the lines the writer puts before it, else before the
@@ -303,7 +514,7 @@ class patcher {
   }
   // The last piece of a PACKER block, for a line put after one.
   std::uint32_t unit_last(std::uint32_t p) const {
-    const traced_piece& piece = trace_.pieces[p];
+    const traced_piece& piece = index_.trace.pieces[p];
     return is_block(piece) ? block_last_[piece.record] : p;
   }
 
@@ -318,7 +529,10 @@ class patcher {
   void patch_settings() {
     for (const setting_writer& w : setting_lines()) {
       const std::string was = w.line(was_), now = w.line(now_);
-      if (was == now || meaning(w, was) == meaning(w, now)) continue;
+      // A kept line says what the reader reads from it: a mask the writer
+      // puts as NONE may be written -80000000.
+      const bool kept_says_now = std::strcmp(w.keyword, "LOG") != 0 || log_mask_reads_as_held(now_.log_mask, was_.log_mask);
+      if ((was == now || meaning(w, was) == meaning(w, now)) && kept_says_now) continue;
       const auto found = setting_pieces_.find(w.keyword);
       if (now.empty()) {
         if (found != setting_pieces_.end())
@@ -350,7 +564,7 @@ class patcher {
       }
       if (b != NONE) continue;
       const arcdef& a = now_.arcdefs[k];
-      const std::string block = packer_head_line(a) + eol_ + pack_line(a) + eol_ + unpack_line(a) + eol_ + "END";
+      const std::string block = packer_block(a, index_.eol);
       new_block_place_[k] = record_place("PACKER", before);
       put_line(new_block_place_[k], block, writer_rank("PACKER"));
     }
@@ -378,14 +592,14 @@ class patcher {
     if (found == group_pieces_.end()) return;
     const std::size_t length = std::strlen(name);
     for (std::uint32_t p : found->second) {
-      const traced_piece& piece = trace_.pieces[p];
+      const traced_piece& piece = index_.trace.pieces[p];
       piece_edit& e = edit(p);
       const std::size_t before = piece.head.end - piece.head.begin;
       e.added_length += length > before ? length - before : 0;
       std::size_t used = room_used(p) + e.added_length;
       for (std::uint32_t w = piece.first_word + piece.words; w-- > piece.first_word && used > MAX_LINE;) {
         if (word_gone_[w]) continue;
-        used -= trace_.words[w].at.end - trace_.words[w].at.begin + 1;
+        used -= index_.trace.words[w].at.end - index_.trace.words[w].at.begin + 1;
         remove_word(w);
       }
       e.replaced_words.push_back({piece.head, name});
@@ -423,8 +637,8 @@ class patcher {
   // written. False when the line cannot be changed so (a flag word the
   // reader did not store as it stands, or a line that would grow too long).
   bool patch_flags(std::uint32_t p, const std::vector<areafix_flag>& was, const std::vector<areafix_flag>& now) {
-    const traced_piece& piece = trace_.pieces[p];
-    if (!piece.flags_as_written || piece.flags != was.size() || piece_is_split(p)) return false;
+    const traced_piece& piece = index_.trace.pieces[p];
+    if (!piece.flags_as_written || piece.flags != was.size() || index_.piece_is_split(p)) return false;
     std::vector<std::string> a, b;
     for (const areafix_flag& f : was) a.emplace_back(f.text);
     for (const areafix_flag& f : now) b.emplace_back(f.text);
@@ -435,10 +649,10 @@ class patcher {
     std::uint32_t next = piece.first_flag;
     for (const auto& [flag, info] : diff.getSes().getSequence()) {
       if (info.type == dtl::SES_COMMON) {
-        anchor = trace_.flags[next++].end;
+        anchor = index_.trace.flags[next++].end;
       } else if (info.type == dtl::SES_DELETE) {
-        changed.removed_words.push_back(trace_.flags[next]);
-        anchor = trace_.flags[next++].end;
+        changed.removed_words.push_back(index_.trace.flags[next]);
+        anchor = index_.trace.flags[next++].end;
       } else {
         changed.add_word(anchor, false, flag);
       }
@@ -450,28 +664,24 @@ class patcher {
     return true;
   }
 
-  bool piece_is_split(std::uint32_t p) const {
-    const std::uint32_t line = trace_.pieces[p].line;
-    return line_first_piece_[line] != line_last_piece_[line];
-  }
-
   // ---- nodes: what changed on the lines that name them ----
   template <class F>
   void for_each_word(std::uint32_t node, F f) {
     for (std::uint32_t i = node_words_start_[node]; i < node_words_start_[node + 1]; ++i) {
       const std::uint32_t w = node_words_[i];
-      f(w, trace_.pieces[trace_.words[w].piece]);
+      f(w, index_.trace.pieces[index_.trace.words[w].piece]);
     }
   }
 
   void remove_words(std::uint32_t node, list_kind kind, std::uint64_t value, bool any_value) {
     for_each_word(node, [&](std::uint32_t w, const traced_piece& piece) {
-      if (piece.role != piece_role::node_list || kinds_[trace_.words[w].piece] != kind) return;
+      if (piece.role != piece_role::node_list || kinds_[index_.trace.words[w].piece] != kind) return;
       if (!any_value && status_of(piece) != value) return;
       remove_word(w);
     });
   }
 
+  // The mail status group a list piece's keyword names, or NONE.
   static std::uint64_t status_of(const traced_piece& piece) {
     for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
       if (std::strcmp(piece.keyword, mail_status_groups[g].keyword) == 0) return g;
@@ -482,7 +692,7 @@ class patcher {
   std::vector<std::uint32_t> own_pieces(std::uint32_t node, piece_role role) {
     std::vector<std::uint32_t> found;
     for_each_word(node, [&](std::uint32_t w, const traced_piece& piece) {
-      if (piece.role == role) found.push_back(trace_.words[w].piece);
+      if (piece.role == role) found.push_back(index_.trace.words[w].piece);
     });
     return found;
   }
@@ -503,7 +713,7 @@ class patcher {
           if (piece.role == piece_role::node_list)
             remove_word(w);
           else
-            remove_piece(trace_.words[w].piece);
+            remove_piece(index_.trace.words[w].piece);
         });
         continue;
       }
@@ -519,7 +729,7 @@ class patcher {
     if (std::strcmp(was.pktpwd, now.pktpwd) != 0) patch_packet_password(i, now);
     if (packet_type_as_read_back(was.pkttype) != packet_type_as_read_back(now.pkttype)) {
       for_each_word(i, [&](std::uint32_t w, const traced_piece& piece) {
-        if (kinds_[trace_.words[w].piece] == list_kind::pkttype && piece.head_value != UNKNOWN_TYPE) remove_word(w);
+        if (kinds_[index_.trace.words[w].piece] == list_kind::pkttype && piece.head_value != UNKNOWN_TYPE) remove_word(w);
       });
     }
     if (program_was(was) != program_now(now)) remove_words(i, list_kind::usepacker, 0, true);
@@ -535,7 +745,7 @@ class patcher {
   void rename_node(std::uint32_t i, const nodecfg& now) {
     const std::string text = written_addr(now.addr);
     for_each_word(i, [&](std::uint32_t w, const traced_piece& piece) {
-      const traced_word& word = trace_.words[w];
+      const traced_word& word = index_.trace.words[w];
       piece_edit& e = edit(word.piece);
       const std::size_t before = word.at.end - word.at.begin;
       const std::size_t growth = text.size() > before ? text.size() - before : 0;
@@ -546,17 +756,30 @@ class patcher {
         remove_word(w);
         rejoin_[node_now_[i]].push_back(word.piece);
       } else {
-        rewrite_piece(word.piece, piece.role == piece_role::pktpwd ? pktpwd_line(now) : areafix_line(now));
+        rewrite_piece(word.piece, own_line(piece.role, now));
       }
     });
   }
 
+  // The whole line a node's own piece is rewritten to. Every role is named,
+  // so that a new kind of a node's own line cannot go unhandled here.
+  static std::string own_line(piece_role role, const nodecfg& now) {
+    switch (role) {
+      case piece_role::pktpwd: return kind_of(own_kind::pktpwd).line(now);
+      case piece_role::areafix: return kind_of(own_kind::areafix).line(now);
+      case piece_role::other: case piece_role::setting: case piece_role::packer_head: case piece_role::packer_pack:
+      case piece_role::packer_unpack: case piece_role::packer_other: case piece_role::packer_end:
+      case piece_role::node_list: case piece_role::echolist: break;  // no node's own line (PKTTYPE is a list)
+    }
+    return {};
+  }
+
   // The groups a renamed node left for want of room and still belongs to.
-  void rejoin_groups(std::uint32_t j, const nodecfg& was, const nodecfg& now, std::uint32_t last_pkttype) {
+  void rejoin_groups(std::uint32_t j, const nodecfg& was, const nodecfg& now, const own_pieces_before& last) {
     const auto found = rejoin_.find(j);
     if (found == rejoin_.end()) return;
     for (std::uint32_t p : found->second) {
-      const traced_piece& piece = trace_.pieces[p];
+      const traced_piece& piece = index_.trace.pieces[p];
       if (kinds_[p] == list_kind::status) {
         const mail_status_group& g = mail_status_groups[status_of(piece)];
         if ((was.attr & g.bit) && (now.attr & g.bit)) join_group({list_kind::status, status_of(piece)}, j, g.keyword, g.keyword);
@@ -564,7 +787,7 @@ class patcher {
         join_group({list_kind::route, address_key(now.route)}, j, "ROUTE_TO", route_head(now.route));
       } else if (kinds_[p] == list_kind::pkttype && piece.head_value == packet_type_as_read_back(now.pkttype) &&
                  now.pkttype != PKT_TYPE_2PLUS) {
-        add_own_line("PKTTYPE", last_pkttype, pkttype_line(now), j);
+        add_own_line(own_kind::pkttype, last, now, j);
       }  // a USEPACKER line: the last pass puts the node where it must be
     }
   }
@@ -574,7 +797,7 @@ class patcher {
     if (!now.pktpwd[0]) {
       for (std::uint32_t p : pieces) remove_piece(p);
     } else if (!pieces.empty()) {
-      rewrite_piece(pieces.back(), pktpwd_line(now));  // the last line is the one that counts
+      rewrite_piece(pieces.back(), kind_of(own_kind::pktpwd).line(now));  // the last line is the one that counts
     }  // else a new line, with the new nodes' lines
   }
 
@@ -587,47 +810,60 @@ class patcher {
     if (pieces.empty()) return;  // a new line, with the new nodes' lines
     const std::uint32_t last = pieces.back();  // it replaces the password and flags of any before it
     if (std::strcmp(was.password, now.password) != 0 || !patch_flags(last, was.flags, now.flags))
-      rewrite_piece(last, areafix_line(now));
+      rewrite_piece(last, kind_of(own_kind::areafix).line(now));
   }
 
   // ---- nodes: new lines and joined groups ----
   // Nodes join in table order, so each goes after the one before it.
   void add_node_lines() {
-    std::uint32_t last_pktpwd = NONE, last_pkttype = NONE, last_areafix = NONE;
+    own_pieces_before last;
+    last.fill(NONE);
     for (std::uint32_t j = 0; j < now_.nodecfgs.size(); ++j) {
       const nodecfg& now = now_.nodecfgs[j];
       const std::uint32_t i = node_was_[j];
       const nodecfg* was = i == NONE ? nullptr : &was_.nodecfgs[i];
       if (i != NONE) {
-        note_own_lines(i, last_pktpwd, last_pkttype, last_areafix);
-        rejoin_groups(j, *was, now, last_pkttype);
+        note_own_lines(i, last);
+        rejoin_groups(j, *was, now, last);
       }
       for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
         if ((now.attr & mail_status_groups[g].bit) && !(was && (was->attr & mail_status_groups[g].bit)))
           join_group({list_kind::status, g}, j, mail_status_groups[g].keyword, mail_status_groups[g].keyword);
-      if (now.pktpwd[0] && (!was || (std::strcmp(was->pktpwd, now.pktpwd) != 0 && own_pieces(i, piece_role::pktpwd).empty())))
-        add_own_line("PKTPWD", last_pktpwd, pktpwd_line(now), j);
-      if (now.pkttype != PKT_TYPE_2PLUS &&
-          (!was || packet_type_as_read_back(was->pkttype) != packet_type_as_read_back(now.pkttype)))
-        add_own_line("PKTTYPE", last_pkttype, pkttype_line(now), j);
       if (now.route.zone != 0 && (!was || !(was->route == now.route)))
         join_group({list_kind::route, address_key(now.route)}, j, "ROUTE_TO", route_head(now.route));
-      if (now.password[0] && (!was || (!was->password[0] && own_pieces(i, piece_role::areafix).empty())))
-        add_own_line("AREAFIX", last_areafix, areafix_line(now), j);
+      for (const own_kind k : {own_kind::pktpwd, own_kind::pkttype, own_kind::areafix})
+        if (needs_new_own_line(k, i, was, now)) add_own_line(k, last, now, j);
     }
   }
 
-  void note_own_lines(std::uint32_t i, std::uint32_t& pktpwd, std::uint32_t& pkttype, std::uint32_t& areafix) {
+  // Whether a node gets a new line of the kind: one it had none of, or one
+  // whose line the node's own pass did not rewrite.
+  bool needs_new_own_line(own_kind k, std::uint32_t i, const nodecfg* was, const nodecfg& now) {
+    switch (k) {
+      case own_kind::pktpwd:
+        return now.pktpwd[0] && (!was || (std::strcmp(was->pktpwd, now.pktpwd) != 0 && own_pieces(i, piece_role::pktpwd).empty()));
+      case own_kind::pkttype:
+        return now.pkttype != PKT_TYPE_2PLUS &&
+               (!was || packet_type_as_read_back(was->pkttype) != packet_type_as_read_back(now.pkttype));
+      case own_kind::areafix:
+        return now.password[0] && (!was || (!was->password[0] && own_pieces(i, piece_role::areafix).empty()));
+    }
+    return false;
+  }
+
+  // The last own line of each kind of a node read, in table order: a new
+  // line of that kind goes after it.
+  void note_own_lines(std::uint32_t i, own_pieces_before& last) {
     for_each_word(i, [&](std::uint32_t w, const traced_piece& piece) {
-      const std::uint32_t p = trace_.words[w].piece;
-      if (piece.role == piece_role::pktpwd) pktpwd = p;
-      if (piece.role == piece_role::areafix) areafix = p;
-      if (kinds_[p] == list_kind::pkttype) pkttype = p;
+      const std::uint32_t p = index_.trace.words[w].piece;
+      if (piece.role == piece_role::pktpwd) last[static_cast<std::size_t>(own_kind::pktpwd)] = p;
+      if (piece.role == piece_role::areafix) last[static_cast<std::size_t>(own_kind::areafix)] = p;
+      if (kinds_[p] == list_kind::pkttype) last[static_cast<std::size_t>(own_kind::pkttype)] = p;
     });
   }
 
-  void add_own_line(const char* keyword, std::uint32_t after, std::string line, std::uint32_t j) {
-    new_record_line(keyword, after, std::move(line));
+  void add_own_line(own_kind k, const own_pieces_before& last, const nodecfg& now, std::uint32_t j) {
+    new_record_line(kind_of(k).keyword, last[static_cast<std::size_t>(k)], kind_of(k).line(now));
     mentioned_[j] = true;
   }
 
@@ -679,35 +915,35 @@ class patcher {
     const auto found = group_pieces_.find(key);
     if (found == group_pieces_.end()) return it->second;
     for (std::uint32_t p : found->second) {
-      if (piece_is_split(p)) continue;
+      if (index_.piece_is_split(p)) continue;
       it->second.last_piece = p;
-      const traced_piece& piece = trace_.pieces[p];
+      const traced_piece& piece = index_.trace.pieces[p];
       for (std::uint32_t w = piece.first_word; w < piece.first_word + piece.words; ++w) {
-        const std::uint32_t j = node_now_[trace_.words[w].node];
-        if (!word_gone_[w] && j != NONE) it->second.places.emplace(j, place{p, trace_.words[w].at.end, false});
+        const std::uint32_t j = node_now_[index_.trace.words[w].node];
+        if (!word_gone_[w] && j != NONE) it->second.places.emplace(j, place{p, index_.trace.words[w].at.end, false});
       }
     }
     if (it->second.places.empty() && it->second.last_piece != NONE)  // every word gone: the line takes new ones
-      it->second.places.emplace(NONE - 1, place{it->second.last_piece, end_of_head(it->second.last_piece), false});
+      it->second.places.emplace(EMPTIED_LINE, place{it->second.last_piece, end_of_head(it->second.last_piece), false});
     return it->second;
   }
 
   place neighbour_place(const group_state& g, std::uint32_t j) const {
     auto after = g.places.lower_bound(j);
     if (after != g.places.begin()) return std::prev(after)->second;
-    if (after->first == NONE - 1) return after->second;
-    const traced_piece& piece = trace_.pieces[after->second.piece];
+    if (after->first == EMPTIED_LINE) return after->second;
+    const traced_piece& piece = index_.trace.pieces[after->second.piece];
     for (std::uint32_t w = piece.first_word; w < piece.first_word + piece.words; ++w)
-      if (trace_.words[w].at.end == after->second.at) return {after->second.piece, trace_.words[w].at.begin, true};
+      if (index_.trace.words[w].at.end == after->second.at) return {after->second.piece, index_.trace.words[w].at.begin, true};
     return after->second;
   }
 
   // Where words go on a list line that has none left: after its head word
   // (USEPACKER's name, ROUTE_TO's route), or after the keyword.
   std::uint16_t end_of_head(std::uint32_t p) const {
-    const traced_piece& piece = trace_.pieces[p];
+    const traced_piece& piece = index_.trace.pieces[p];
     if (piece.head.end > 0) return piece.head.end;
-    const std::string_view raw = raw_piece(p);
+    const std::string_view raw = index_.raw_piece(p);
     std::size_t at = 0;
     while (at < raw.size() && static_cast<unsigned char>(raw[at]) <= ' ') ++at;
     while (at < raw.size() && static_cast<unsigned char>(raw[at]) > ' ') ++at;
@@ -715,15 +951,15 @@ class patcher {
   }
 
   bool fits(std::uint32_t p, const std::string& word) const {
-    const auto e = edits_.find(p);
-    return room_used(p) + (e == edits_.end() ? 0 : e->second.added_length) + 1 + word.size() <= MAX_LINE;
+    const auto e = plan_.edits.find(p);
+    return room_used(p) + (e == plan_.edits.end() ? 0 : e->second.added_length) + 1 + word.size() <= MAX_LINE;
   }
 
   // What a piece takes of a line as the reader reads it: its whole line, or
   // itself where a line longer than the reader takes is written as its pieces.
   std::size_t room_used(std::uint32_t p) const {
-    if (piece_is_split(p)) return trace_.pieces[p].length;
-    const file_line& line = lines_[trace_.pieces[p].line];
+    if (index_.piece_is_split(p)) return index_.trace.pieces[p].length;
+    const file_line& line = index_.lines[index_.trace.pieces[p].line];
     return line.content_end - line.begin;
   }
 
@@ -740,7 +976,7 @@ class patcher {
         for_each_word(i, [&](std::uint32_t w, const traced_piece&) {
           if (word_gone_[w]) return;
           named = true;
-          on_usepacker |= kinds_[trace_.words[w].piece] == list_kind::usepacker;
+          on_usepacker |= kinds_[index_.trace.words[w].piece] == list_kind::usepacker;
         });
       }
       const std::uint64_t program = program_now(now);
@@ -754,115 +990,10 @@ class patcher {
     return program_was_[k] != NONE ? std::uint64_t{program_was_[k]} : NEW_PROGRAM + k;
   }
 
-  // ---- the text ----
-  std::string_view raw_piece(std::uint32_t p) const {
-    const traced_piece& piece = trace_.pieces[p];
-    const file_line& line = lines_[piece.line];
-    return std::string_view(file_).substr(line.begin + piece.offset, piece.length);
-  }
-
-  bool line_changes(std::uint32_t first, std::uint32_t last) const {
-    for (std::uint32_t p = first; p <= last; ++p) {
-      const auto e = edits_.find(p);
-      if (e != edits_.end() && e->second.changes_text()) return true;
-    }
-    return false;
-  }
-
-  template <class M>
-  static const std::vector<std::size_t>* lines_at(const M& map, std::uint32_t p) {
-    const auto it = map.find(p);
-    return it == map.end() ? nullptr : &it->second;
-  }
-
-  // Lines go out with their own line end; new lines with the file's. A
-  // last line without a line end keeps none unless a line follows it.
-  class output {
-   public:
-    output(std::string& out, const std::string& eol) : out_(out), eol_(eol) {}
-    void line(std::string_view text, std::string_view ending) {
-      if (open_) out_.append(eol_);
-      out_.append(text).append(ending);
-      open_ = ending.empty();
-    }
-    // Whole lines of the file as they stand; the file's last may have no end.
-    void lines(std::string_view text) {
-      if (text.empty()) return;
-      if (open_) out_.append(eol_);
-      out_.append(text);
-      open_ = text.back() != '\n';
-    }
-
-   private:
-    std::string& out_;
-    const std::string& eol_;
-    bool open_ = false;
-  };
-
-  void add_new_lines(output& out, const std::vector<std::size_t>* which) const {
-    if (!which) return;
-    for (std::size_t n : *which) out.line(new_lines_[n].text, eol_);
-  }
-
-  // The file's lines that change or get new lines around them, in order.
-  std::vector<std::uint32_t> touched_lines() const {
-    std::vector<std::uint32_t> lines;
-    for (const auto& [p, e] : edits_)
-      if (e.changes_text()) lines.push_back(trace_.pieces[p].line);
-    for (const auto* around : {&before_, &after_})
-      for (const auto& [p, which] : *around) lines.push_back(trace_.pieces[p].line);
-    std::sort(lines.begin(), lines.end());
-    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    return lines;
-  }
-
-  void render_line(output& out, std::size_t l) const {
-    const file_line& line = lines_[l];
-    const std::string_view ending = std::string_view(file_).substr(line.content_end, line.end - line.content_end);
-    const std::uint32_t first = line_first_piece_[l], last = line_last_piece_[l];
-    add_new_lines(out, lines_at(before_, first));
-    if (!line_changes(first, last)) {
-      out.line(std::string_view(file_).substr(line.begin, line.content_end - line.begin), ending);
-    } else {
-      // A line longer than the reader takes goes out as the pieces it read.
-      const std::string_view piece_end = ending.empty() ? std::string_view(eol_) : ending;
-      for (std::uint32_t p = first; p <= last; ++p) {
-        const auto e = edits_.find(p);
-        const std::string_view end = p == last ? ending : piece_end;
-        if (e == edits_.end())
-          out.line(raw_piece(p), end);
-        else if (!e->second.removed)
-          out.line(render_piece(raw_piece(p), e->second), end);
-      }
-    }
-    add_new_lines(out, lines_at(after_, last));
-  }
-
-  // The lines that stay go out as one copy of the file's bytes between the
-  // lines that change.
-  std::string render() const {
-    std::string text;
-    text.reserve(file_.size() + file_.size() / 16 + 256);
-    output out(text, eol_);
-    std::size_t next = 0;
-    for (std::uint32_t l : touched_lines()) {
-      if (l > next) out.lines(std::string_view(file_).substr(lines_[next].begin, lines_[l].begin - lines_[next].begin));
-      render_line(out, l);
-      next = l + 1;
-    }
-    if (next < lines_.size()) out.lines(std::string_view(file_).substr(lines_[next].begin));
-    add_new_lines(out, &at_end_);
-    return text;
-  }
-
-  const std::string& file_;
+  patch_index index_;
   const tosser_config& was_;
-  const reading_trace& trace_;
   const tosser_config& now_;
-  const std::vector<file_line> lines_;
-  const std::string eol_;
 
-  std::vector<std::uint32_t> line_first_piece_, line_last_piece_;
   std::vector<list_kind> kinds_;
   std::map<int, std::uint32_t> rank_first_, rank_last_;
   std::vector<std::pair<const char*, int>> ranks_;
@@ -874,14 +1005,7 @@ class patcher {
   std::vector<std::uint32_t> node_now_, node_was_, program_now_, program_was_, list_now_, list_was_;
   std::vector<bool> mentioned_;
 
-  std::unordered_map<std::uint32_t, piece_edit> edits_;
-  struct new_line {
-    std::string text;
-    int rank;
-  };
-  std::deque<new_line> new_lines_;
-  std::unordered_map<std::uint32_t, std::vector<std::size_t>> before_, after_;
-  std::vector<std::size_t> at_end_;
+  patch_plan plan_;
   std::map<group_key, group_state> groups_;
   std::unordered_map<std::uint32_t, line_place> new_block_place_;
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> rejoin_;
@@ -889,8 +1013,42 @@ class patcher {
 
 }  // namespace
 
-std::string patched_cfg_text(const std::string& file, const tosser_config& now) {
+namespace {
+
+std::string patched_once(const std::string& file, const tosser_config& now) {
   reading_trace trace;
   const tosser_config was = settings_of_text(file, &trace);
   return patcher(file, was, trace, now).text();
+}
+
+// The records held, each with its place in what text reads as for its
+// origin: nodes by address, programs and echo lists by place.
+tosser_config with_origins_in(const tosser_config& now, const tosser_config& read) {
+  tosser_config again = now;
+  std::unordered_map<std::uint64_t, std::uint32_t> node_of;
+  for (std::uint32_t i = 0; i < read.nodecfgs.size(); ++i) node_of.emplace(address_key(read.nodecfgs[i].addr), i);
+  for (nodecfg& n : again.nodecfgs) {
+    const auto found = node_of.find(address_key(n.addr));
+    n.origin = found == node_of.end() ? NOT_READ : found->second;
+  }
+  for (std::uint32_t k = 0; k < again.arcdefs.size(); ++k) again.arcdefs[k].origin = k < read.arcdefs.size() ? k : NOT_READ;
+  for (std::uint32_t k = 0; k < again.echolists.size(); ++k) again.echolists[k].origin = k < read.echolists.size() ? k : NOT_READ;
+  return again;
+}
+
+}  // namespace
+
+std::string patched_cfg_text(const std::string& file, const tosser_config& now, tosser_config* read_back) {
+  std::string text = patched_once(file, now);
+  // A line kept as written can say something else beside the lines that
+  // changed: USEPACKER RAR 1:1/2, read as none while no program RAR was
+  // defined above it, names the program RAR the sysop has added since. The
+  // text is patched once more from what it says to what the menus hold.
+  tosser_config read = settings_of_text(text);
+  if (!settings_differences(now, read).empty()) {
+    text = patched_once(text, with_origins_in(now, read));
+    if (read_back) read = settings_of_text(text);
+  }
+  if (read_back) *read_back = std::move(read);
+  return text;
 }

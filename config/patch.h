@@ -9,8 +9,10 @@
 #include "config/config.h"
 
 // The text of `file` (the bytes read at start) changed to hold the settings
-// `now` instead of those it gave when read.
-std::string patched_cfg_text(const std::string& file, const tosser_config& now);
+// `now` instead of those it gave when read. The text is read back (and
+// patched once more where a kept line would say otherwise beside the
+// changed ones); with read_back, what the text returned reads as.
+std::string patched_cfg_text(const std::string& file, const tosser_config& now, tosser_config* read_back = nullptr);
 
 struct reading_trace;
 

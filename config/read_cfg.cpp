@@ -4,10 +4,12 @@
 // knows nothing of the save. The editor's entry adds its messages; the
 // scripting commands read quietly.
 #include <cstdio>
+#include <string>
 
 #include "config/config.h"
 #include "config/config_internal.h"
 #include "config/quiet_read.h"
+#include "config/reader_findings.h"
 #include "platform/platform.h"
 
 bool read_cfg_quietly() {
@@ -22,7 +24,8 @@ bool read_cfg_quietly() {
 }
 
 void read_cfg() {
-  const char* path = tosser_cfg.cfg_path.c_str();
+  const std::string shown = shown_path(tosser_cfg.cfg_path);
+  const char* path = shown.c_str();
   std::printf("\n\nReading %s\n", path);
   std::fflush(stdout);
   if (!read_cfg_quietly()) {

@@ -25,6 +25,7 @@ struct piece_read {
   std::size_t pos = 0;
   const char* piece = nullptr;
   bool secret = false;
+  std::vector<text_span> spans;  // of the whole line
 };
 piece_read reading;
 
@@ -36,11 +37,26 @@ std::size_t word_number(const std::string& line, std::size_t offset) {
   return words;
 }
 
+// Where a text within the reader's piece stands in its line; npos when it is not in it.
+std::size_t offset_in_line(const char* text) {
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(text), from = reinterpret_cast<std::uintptr_t>(reading.piece);
+  if (!reading.line || at < from || at - from > reading.line->size() - reading.pos) return std::string::npos;
+  return reading.pos + (at - from);
+}
+
+// Whether n characters at text may be quoted: on a line that may hold a
+// password, only what lies outside every place a password may be.
+bool may_quote(const char* text, std::size_t n) {
+  if (!reading.secret) return true;
+  const std::size_t at = offset_in_line(text);
+  return at != std::string::npos && !meets_password(reading.spans, at, at + std::max<std::size_t>(n, 1));
+}
+
 // "word N" of the reader's line for a text within its piece.
 std::string word_of_line(const char* text) {
-  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(text), from = reinterpret_cast<std::uintptr_t>(reading.piece);
-  if (!reading.line || at < from || at - from > reading.line->size() - reading.pos) return "a word";
-  return "word " + std::to_string(word_number(*reading.line, reading.pos + (at - from)));
+  const std::size_t at = offset_in_line(text);
+  if (at == std::string::npos) return "a word";
+  return "word " + std::to_string(word_number(*reading.line, at));
 }
 
 void note_va(std::size_t line, finding_kind kind, const char* format, va_list ap) {
@@ -55,16 +71,13 @@ int quoted_length(const char* word) { return static_cast<int>(std::min<std::size
 
 void note_piece(const std::string& line, std::size_t pos, const char* piece) {
   if (!cfg_findings) return;
-  const bool secret = pos == 0 ? may_hold_password(line) : reading.secret;
-  reading = {&line, pos, piece, secret};
-}
-
-bool may_hold_password(std::string_view line) {
-  std::string upper(line);
-  for (char& c : upper) c = ascii_upper(c);
-  for (const char* keyword : {"PKTPWD", "AREAFIX", "ECHOLIST"})
-    if (upper.find(keyword) != std::string::npos) return true;
-  return false;
+  if (pos == 0) {
+    reading.spans = password_spans(line);
+    reading.secret = may_hold_password(line);
+  }
+  reading.line = &line;
+  reading.pos = pos;
+  reading.piece = piece;
 }
 
 bool piece_may_hold_password() { return reading.secret; }
@@ -83,7 +96,7 @@ void note_tail(const char* keyword, const char* text) {
 }
 
 std::string quoted(const char* text, std::size_t n) {
-  if (reading.secret) return word_of_line(text);
+  if (!may_quote(text, std::min<std::size_t>(n, 60))) return word_of_line(text);
   std::string out(1, '"');
   out.append(text, strnlen(text, std::min<std::size_t>(n, 60)));
   out += '"';
@@ -93,7 +106,7 @@ std::string quoted(const char* text, std::size_t n) {
 std::string quoted_word(const char* word) { return quoted(word, word_length(word)); }
 
 std::string shown_word(const char* word) {
-  if (reading.secret) return word_of_line(word);
+  if (!may_quote(word, std::min<std::size_t>(word_length(word), 60))) return word_of_line(word);
   return std::string(word, std::min<std::size_t>(word_length(word), 60));
 }
 
@@ -114,6 +127,12 @@ std::string printable(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string shown_path(std::string_view path) {
+  std::string upper(path);
+  for (char& c : upper) c = ascii_upper(c);
+  return printable(upper);
 }
 
 void note_finding(finding_kind kind, const char* format, ...) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/password_mask.h"
 
 enum class finding_kind {
   blank,      // an empty line (counted, not listed)
@@ -46,9 +47,10 @@ int quoted_length(const char* word);
 // notes quote from it and count its words in the whole line.
 void note_piece(const std::string& line, std::size_t pos, const char* piece);
 // Lines that name a keyword whose words may hold a password (PKTPWD,
-// AREAFIX or ECHOLIST, anywhere and in any case): --check quotes nothing of
-// them, so that its report can be shown or passed on without giving one away.
-bool may_hold_password(std::string_view line);
+// AREAFIX or ECHOLIST, anywhere and in any case, password_mask.h): --check
+// quotes of them only what lies outside every place a password may be (a
+// keyword, an address before the first other word), so that its report
+// can be shown or passed on without giving one away.
 // Whether the line the reader is on may hold a password.
 bool piece_may_hold_password();
 // The rest of a line longer than the reader takes, read as a line of its
@@ -57,8 +59,8 @@ bool piece_may_hold_password();
 // unless the line may hold a password.
 void note_tail(const char* keyword, const char* text);
 // How a note shows up to 60 of the n characters at text, which points into
-// the reader's piece: in double quotes, or, on a line that may hold a
-// password, as "word N" of the line.
+// the reader's piece: in double quotes, or, where a password may be, as
+// "word N" of the line.
 std::string quoted(const char* text, std::size_t n);
 std::string quoted_word(const char* word);  // the word at word, quoted
 // The same without the quotes.
@@ -66,6 +68,9 @@ std::string shown_word(const char* word);
 // Text as any terminal shows it: control characters as ^I, ^M, ^[, ^? and
 // the like, bytes above 127 as \xHH.
 std::string printable(std::string_view text);
+// A path as a message names it: upper-cased, as the title shows the
+// configuration's, and printable.
+std::string shown_path(std::string_view path);
 // Words after the last one a keyword uses.
 void note_extra_words(const char* keyword, const char* rest);
 // A word longer than the max characters its field holds.

@@ -143,7 +143,8 @@ void note_packer_name(const tosser_config& cfg, const char* name, std::uint16_t 
   }
   const char* found = cfg.arcdefs[arctype].name;
   if (std::strlen(found) != n || !same_text_n(name, found, n))
-    note_finding(finding_kind::merged, "archive program %s is read as %s", shown.c_str(), found);
+    note_finding(finding_kind::merged, "archive program %s is read as %s", shown.c_str(),
+                 found[0] ? found : "\"\" (an empty name, which every name begins with)");
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "config/config_internal.h"
+#include "config/reader_findings.h"
 #include "platform/platform.h"
 
 namespace {
@@ -246,7 +247,7 @@ save_outcome failed(save_result result) { return {.result = result, .reason = st
 save_outcome create_failed(const std::string& dir) {
   if (errno == ENOSPC || errno == EDQUOT || errno == EIO) return failed(save_result::write_failed);
   save_outcome r = failed(save_result::open_failed);
-  r.reason = "cannot create a file in " + dir + ": " + r.reason;
+  r.reason = "cannot create a file in " + shown_path(dir) + ": " + r.reason;
   return r;
 }
 
@@ -361,7 +362,7 @@ save_outcome write_in_place(int fd, const std::string& text, off_t old_size, con
   }
   if (!write_all_at_start(fd, text) || fsync(fd) != 0) {
     save_outcome r = failed(save_result::write_failed);
-    r.reason += "; the previous text is in " + backup_path;
+    r.reason += "; the previous text is in " + shown_path(backup_path);
     return r;
   }
   if (ftruncate(fd, static_cast<off_t>(text.size())) != 0 || fsync(fd) != 0) return failed(save_result::write_failed);
@@ -384,7 +385,7 @@ save_outcome save_held(const char* cfg_path, const std::string& text, const cfg_
       return {.result = save_result::open_failed, .reason = "The file is in use by another program"};
     save_outcome r = failed(save_result::open_failed);
     // Replaced during the session by a directory, a FIFO, a socket or a device.
-    if (errno == EISDIR || errno == EINVAL) r.reason = path + " is no longer a regular file";
+    if (errno == EISDIR || errno == EINVAL) r.reason = shown_path(path) + " is no longer a regular file";
     return r;
   }
   if (had_file && fstat(old_file.get(), &old) != 0) return failed(save_result::open_failed);

@@ -5,6 +5,7 @@
 #include "config/config.h"
 #include "config/config_internal.h"
 #include "config/patch.h"
+#include "config/reader_findings.h"
 #include "config/settings_compare.h"
 #include "platform/platform.h"
 #include "vuko/vuko.h"
@@ -29,11 +30,11 @@ save_text text_to_save() {
   // can only be written whole.
   if (cfg_as_read.known && cfg_as_read.bytes == settings_as_read) return {.text = cfg_text(), .in_full = false};
   if (!cfg_as_read.known) return {.text = cfg_text(), .in_full = !cfg_as_read.absent};
-  std::string patched = patched_cfg_text(cfg_as_read.bytes, tosser_cfg);
+  tosser_config read_back{};
+  std::string patched = patched_cfg_text(cfg_as_read.bytes, tosser_cfg, &read_back);
   // The patched text must read back as the settings held, or the writer's
   // text, whose reading back is proven, goes in instead.
-  if (settings_differences(tosser_cfg, settings_of_text(patched)).empty())
-    return {.text = std::move(patched), .in_full = false};
+  if (settings_differences(tosser_cfg, read_back).empty()) return {.text = std::move(patched), .in_full = false};
   ++patch_fallbacks;
   return {.text = cfg_text(), .in_full = true};
 }
@@ -49,7 +50,7 @@ void report_save_failure(const save_outcome& outcome) {
   plat::set_attr(7);
   plat::clear_screen();
   const char* format = outcome.result == save_result::open_failed ? "Error opening %s\r\n" : "Error writing %s\r\n";
-  vuko_printf(format, outcome.failed_path.empty() ? tosser_cfg.cfg_path.c_str() : outcome.failed_path.c_str());
+  vuko_printf(format, shown_path(outcome.failed_path.empty() ? tosser_cfg.cfg_path : outcome.failed_path).c_str());
   if (!outcome.reason.empty()) vuko_printf("%s\r\n", outcome.reason.c_str());
 }
 

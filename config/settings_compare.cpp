@@ -7,6 +7,7 @@
 
 #include "config/config.h"
 #include "config/settings_compare.h"
+#include "config/writer_lines.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ std::string directory(const char* text) {
   return d;
 }
 
-std::uint32_t writable_log_mask(std::uint32_t mask) { return mask == LOG_ALL ? mask : mask & 0x7FFFFFFFu; }
+std::uint32_t log_mask_to_compare(std::uint32_t held, std::uint32_t read) {
+  return log_mask_reads_as_held(held, read) ? read : log_mask_as_written(held);
+}
 
 // The program a node uses as the menus show it: an index, or none.
 long program_of(const nodecfg& n, std::size_t programs) { return n.arctype < programs ? long{n.arctype} : -1; }
@@ -49,7 +52,7 @@ void compare_settings(differences& d, const tosser_config& h, const tosser_confi
   d.text("logfile", h.logfile, r.logfile);
   d.check("pktsize", h.pktsize, r.pktsize);
   d.check("arcsize", h.arcsize, r.arcsize);
-  d.check("log_mask", writable_log_mask(h.log_mask), r.log_mask);
+  d.check("log_mask", log_mask_to_compare(h.log_mask, r.log_mask), r.log_mask);
   d.check("notify", h.notify, r.notify);
   d.check("swap", unsigned{h.swap}, unsigned{r.swap});
   d.check("misc", h.misc, r.misc);
@@ -114,6 +117,8 @@ void compare_echolists(differences& d, const tosser_config& h, const tosser_conf
 }
 
 }  // namespace
+
+bool log_mask_reads_as_held(std::uint32_t held, std::uint32_t read) { return read == held || read == log_mask_as_written(held); }
 
 bool same_flags(const std::vector<areafix_flag>& a, const std::vector<areafix_flag>& b) {
   if (a.size() != b.size()) return false;

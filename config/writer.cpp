@@ -67,12 +67,6 @@ class address_line {
   std::size_t count_ = 0;
 };
 
-// A hexadecimal mask is read into a signed 32-bit value, so one with the
-// top bit set would come back as 7FFFFFFF, every item on. The top bit has
-// no item: dropping it writes the mask in the one form that brings every
-// item back as it was.
-std::uint32_t log_mask_as_written(std::uint32_t mask) { return mask == LOG_ALL ? mask : mask & 0x7FFFFFFFu; }
-
 std::string flag_line(bool set, const char* keyword) { return set ? keyword : ""; }
 
 template <std::size_t N>
@@ -125,12 +119,13 @@ void add_settings(std::string& out, const tosser_config& c) {
   }
 }
 
-void add_group_lines(std::string& out, const tosser_config& c) {
-  for (const auto& g : mail_status_groups) {
-    address_line line(out, g.keyword);
-    for (const nodecfg& n : c.nodecfgs)
-      if (n.attr & g.bit) line.add(n.addr);
-  }
+// The line of the mail status group G.
+template <std::size_t G>
+void add_status_line(std::string& out, const tosser_config& c) {
+  const mail_status_group& g = mail_status_groups[G];
+  address_line line(out, g.keyword);
+  for (const nodecfg& n : c.nodecfgs)
+    if (n.attr & g.bit) line.add(n.addr);
 }
 
 // Plain appends for the lines written once per node: formatting them with
@@ -144,27 +139,18 @@ void add_words(std::string& out, std::initializer_list<const char*> words) {
   }
 }
 
-void add_packet_lines(std::string& out, const tosser_config& c) {
-  for (const nodecfg& n : c.nodecfgs) {
-    if (!n.pktpwd[0]) continue;
-    add_words(out, {"PKTPWD", written_addr(n.addr), n.pktpwd});
-    out += "\r\n";
-  }
-  for (const nodecfg& n : c.nodecfgs) {
-    if (n.pkttype == 0) continue;
-    add_words(out, {"PKTTYPE", packet_type_word(n.pkttype), written_addr(n.addr)});
-    out += "\r\n";
-  }
+void add_pktpwd_lines(std::string& out, const tosser_config& c) {
+  for (const nodecfg& n : c.nodecfgs)
+    if (n.pktpwd[0]) out += pktpwd_line(n) + "\r\n";
+}
+
+void add_pkttype_lines(std::string& out, const tosser_config& c) {
+  for (const nodecfg& n : c.nodecfgs)
+    if (n.pkttype != PKT_TYPE_2PLUS) out += pkttype_line(n) + "\r\n";
 }
 
 void add_packers(std::string& out, const tosser_config& c) {
-  for (const arcdef& a : c.arcdefs) {
-    for (const std::string& line : {packer_head_line(a), pack_line(a), unpack_line(a)}) {
-      out += line;
-      out += "\r\n";
-    }
-    out += "END\r\n";
-  }
+  for (const arcdef& a : c.arcdefs) out += packer_block(a, "\r\n") + "\r\n";
 }
 
 // Whether some line other than USEPACKER names the node.
@@ -261,7 +247,39 @@ void add_route_lines(std::string& out, const tosser_config& c) {
   }
 }
 
+// The lines of the tables after the settings of one line, in the order
+// written: cfg_text writes them so, and writer_rank counts in this order.
+struct table_writer {
+  const char* keyword;
+  void (*add)(std::string& out, const tosser_config& c);
+};
+constexpr table_writer table_writers[] = {
+    {"SEND_NOTIFY", add_status_line<0>}, {"HOLD", add_status_line<1>},   {"DIRECT", add_status_line<2>},
+    {"CRASH", add_status_line<3>},       {"PASSIVE", add_status_line<4>}, {"PKTPWD", add_pktpwd_lines},
+    {"PKTTYPE", add_pkttype_lines},      {"PACKER", add_packers},         {"USEPACKER", add_usepacker_lines},
+    {"ECHOLIST", add_echolists},         {"AREAFIX", add_areafix_lines},  {"ROUTE_TO", add_route_lines},
+};
+
+constexpr bool same_keyword(const char* a, const char* b) {
+  for (; *a && *a == *b; ++a, ++b) {
+  }
+  return *a == *b;
+}
+// Each status line is written for the group that bears its keyword.
+static_assert([] {
+  for (std::size_t g = 0; g < std::size(mail_status_groups); ++g)
+    if (!same_keyword(table_writers[g].keyword, mail_status_groups[g].keyword)) return false;
+  return true;
+}());
+
 }  // namespace
+
+// A hexadecimal mask is read into a signed 32-bit value, so one with the
+// top bit set would come back as 7FFFFFFF, every item on. The top bit has
+// no item: dropping it writes the mask in the one form that brings every
+// item back as it was.
+std::uint32_t log_mask_as_written(std::uint32_t mask) { return mask == LOG_ALL ? mask : mask & 0x7FFFFFFFu; }
+
 
 std::string echolist_line(const echolist& list) {
   std::string line;
@@ -282,13 +300,7 @@ std::string cfg_text(const tosser_config& c) {
   std::string out;
   out.reserve(256 + c.nodecfgs.size() * 160);
   add_settings(out, c);
-  add_group_lines(out, c);
-  add_packet_lines(out, c);
-  add_packers(out, c);
-  add_usepacker_lines(out, c);
-  add_echolists(out, c);
-  add_areafix_lines(out, c);
-  add_route_lines(out, c);
+  for (const table_writer& t : table_writers) t.add(out, c);
   return out;
 }
 
@@ -298,15 +310,13 @@ std::span<const setting_writer> setting_lines() { return setting_writers; }
 
 int writer_rank(const char* keyword) {
   // The settings of one line, then the lines of the tables, in the order written.
-  static constexpr const char* tables[] = {"SEND_NOTIFY", "HOLD",     "DIRECT",   "CRASH",   "PASSIVE", "PKTPWD",
-                                           "PKTTYPE",     "PACKER",   "USEPACKER", "ECHOLIST", "AREAFIX", "ROUTE_TO"};
   int rank = 0;
   for (const setting_writer& w : setting_writers) {
     if (std::strcmp(w.keyword, keyword) == 0) return rank;
     ++rank;
   }
-  for (const char* t : tables) {
-    if (std::strcmp(t, keyword) == 0) return rank;
+  for (const table_writer& t : table_writers) {
+    if (std::strcmp(t.keyword, keyword) == 0) return rank;
     ++rank;
   }
   return -1;
@@ -340,6 +350,12 @@ std::string packer_head_line(const arcdef& a) {
 
 std::string pack_line(const arcdef& a) { return std::string("  PACK ") + a.pack; }
 std::string unpack_line(const arcdef& a) { return std::string("  UNPACK ") + a.unpack; }
+
+std::string packer_block(const arcdef& a, std::string_view eol) {
+  std::string block = packer_head_line(a);
+  for (const std::string& line : {pack_line(a), unpack_line(a), std::string("END")}) block.append(eol).append(line);
+  return block;
+}
 
 std::string usepacker_head(const char* name) {
   std::string head;

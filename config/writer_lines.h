@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "config/config.h"
 
@@ -36,6 +37,10 @@ inline constexpr mail_status_group mail_status_groups[] = {
     {ATTR_CRASH, "CRASH"},             {ATTR_PASSIVE, "PASSIVE"},
 };
 
+// The mask a LOG line keeps: every bit but the top one, which has no item
+// and would read back as 7FFFFFFF; ALL stays ALL.
+std::uint32_t log_mask_as_written(std::uint32_t mask);
+
 // "2.2" or "2"; the type a node's packet type reads back as.
 const char* packet_type_word(std::uint16_t type);
 std::uint16_t packet_type_as_read_back(std::uint16_t type);
@@ -45,6 +50,8 @@ std::string pkttype_line(const nodecfg& n);  // "" for type 2+
 std::string packer_head_line(const arcdef& a);
 std::string pack_line(const arcdef& a);
 std::string unpack_line(const arcdef& a);
+// A whole PACKER block: head, PACK, UNPACK and END, eol between them and none after.
+std::string packer_block(const arcdef& a, std::string_view eol);
 // The start of a line that lists nodes: "USEPACKER  ZIP", "ROUTE_TO   1:2/3".
 std::string usepacker_head(const char* name);
 std::string route_head(const fido_addr& route);

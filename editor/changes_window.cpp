@@ -21,19 +21,12 @@ constexpr const char* changes_help =
 // What the widest list window shows of an item.
 constexpr std::size_t item_width = 66;
 
-// Control characters (a tab, a lone CR) show as blanks.
-std::string shown(std::string text) {
-  for (char& c : text)
-    if (c != '\0' && static_cast<unsigned char>(c) < ' ') c = ' ';
-  return text;
-}
-
 // The diff's lines as list items: long lines go on over further items
 // under the same mark.
 std::vector<std::string> items_of(const std::vector<std::string>& diff) {
   std::vector<std::string> items;
   for (const std::string& line : diff) {
-    const std::string text = shown(line[0] == '@' ? line : line.substr(0, 1) + with_passwords_masked(line.substr(1), PASSWORD_MASK));
+    const std::string text = shown_diff_line(line, PASSWORD_MASK);
     items.push_back(text.substr(0, item_width));
     for (std::size_t at = item_width; at < text.size(); at += item_width - 2)
       items.push_back(text.substr(0, 1) + " " + text.substr(at, item_width - 2));

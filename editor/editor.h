@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config/password_mask.h"
 #include "vuko/vuko.h"
 
 // The program's version: the build's project version.
@@ -71,9 +72,6 @@ void echo_list_record_menu(std::size_t k);
 void set_option(int index, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void end_options(int count);  // the empty string after the last item
 const char* yes_no(bool yes);
-// A set password shows as this many asterisks whatever its length, so that
-// neither it nor its length can be read over a shoulder or from a capture.
-constexpr const char* PASSWORD_MASK = "********";
 // A password as the menus show it: the mask when set, else `when_empty`.
 const char* shown_password(const char* password, const char* when_empty);
 // The leading decimal digits of a text after any blanks; 0 when there are none.

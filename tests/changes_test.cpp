@@ -8,6 +8,7 @@
 
 #include "config/changes.h"
 #include "config/config.h"
+#include "config/password_mask.h"
 #include "tests/support/config_compare.h"
 #include "tests/support/editor_menu_fixture.h"
 
@@ -40,23 +41,60 @@ const diff_case diff_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, UnifiedDiff, testing::ValuesIn(diff_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Where a line of the file holds a password, and what Show Changes hides.
-TEST(PasswordsMasked, TheWordsThatHoldAPasswordAndNothingElse) {
-  const struct {
-    const char* line;
-    const char* shown;
-  } cases[] = {
-      {"PKTPWD 1:1/1 PW WITH BLANK", "PKTPWD 1:1/1 *"},
-      {"  pktpwd  1:1/1  PW", "  pktpwd  1:1/1  *"},
-      {"AREAFIX 1:1/1 SECRET A B", "AREAFIX 1:1/1 * A B"},
-      {"ECHOLIST FORWARD 1:1/2 SECRET C:\\L.NA X", "ECHOLIST FORWARD 1:1/2 * C:\\L.NA X"},
-      {"ECHOLIST HUB 1:1/2 C:\\L.NA X", "ECHOLIST HUB 1:1/2 C:\\L.NA X"},
-      {"PKTPWD:1:1/1:SECRET", "PKTPWD*"},
-      {"AREAFIXES SECRET", "AREAFIX*"},
-      {"NOTIFY 1", "NOTIFY 1"},
-      {"PKTPWD", "PKTPWD"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(with_passwords_masked(c.line, "*"), c.shown) << c.line;
+// Where a line of the file may hold a password, and what Show Changes and
+// --check hide of it: after the keyword, from the first word that is not an
+// address on; before it, every word that is neither a keyword nor an address.
+struct mask_case {
+  const char* name;
+  std::string line, shown;
+};
+
+void PrintTo(const mask_case& c, std::ostream* os) { *os << c.name; }
+
+class PasswordsMasked : public testing::TestWithParam<mask_case> {};
+
+TEST_P(PasswordsMasked, NothingThatCouldBeAPasswordIsShown) {
+  EXPECT_EQ(with_passwords_masked(GetParam().line, "*"), GetParam().shown);
+}
+
+const mask_case mask_cases[] = {
+    {"PacketPasswordWithBlanks", "PKTPWD 1:1/1 PW WITH BLANK", "PKTPWD 1:1/1 *"},
+    {"LowerCaseAndSpacing", "  pktpwd  1:1/1  PW", "  pktpwd  1:1/1  *"},
+    {"AreafixPasswordAndFlags", "AREAFIX 1:1/1 SECRET A B", "AREAFIX 1:1/1 *"},
+    {"AreafixPasswordTakenForAFlag", "AREAFIX 1:1/1 PW SECRET04", "AREAFIX 1:1/1 *"},
+    {"EcholistForward", "ECHOLIST FORWARD 1:1/2 SECRET C:\\L.NA X", "ECHOLIST FORWARD 1:1/2 *"},
+    {"EcholistHub", "ECHOLIST HUB 1:1/2 C:\\L.NA X", "ECHOLIST HUB 1:1/2 *"},
+    {"EcholistPathOnly", "ECHOLIST C:\\L.NA X", "ECHOLIST *"},
+    {"KeywordGoesOnInItsWord", "PKTPWD:1:1/1:SECRET", "PKTPWD*"},
+    {"LongerKeyword", "AREAFIXES SECRET", "AREAFIX*"},
+    {"KeywordInsideAWord", "XAREAFIXX SECRET10", "*"},
+    {"KeywordAtAWordsEnd", "PKTTYPE SECRET13PKTPWD 1:1/4", "PKTTYPE *"},
+    {"NoPasswordKeyword", "NOTIFY 1", "NOTIFY 1"},
+    {"KeywordAlone", "PKTPWD", "PKTPWD"},
+    {"CommentedOut", ";PKTPWD 1:2/9 CMTPW9", ";PKTPWD 1:2/9 *"},
+    {"CommentWithBlank", "; AREAFIX 1:2/9 CMTPW8 A", "; AREAFIX 1:2/9 *"},
+    {"AfterATab", "LOG 0\tPKTPWD 1:2/10 PW", "LOG *\tPKTPWD 1:2/10 *"},
+    {"AfterABareCR", "NOTIFY 1\rHOLD 1:1/1\rPKTPWD 1:2/1 CRPW1\rCRASH 1:1/1", "NOTIFY *\rHOLD 1:1/1\rPKTPWD 1:2/1 *"},
+    {"PacketPasswordSwapped", "PKTPWD SWAPPW4 1:2/4", "PKTPWD *"},
+    {"AreafixSwapped", "AREAFIX SWAPPW5 1:2/5 A", "AREAFIX *"},
+    {"AreafixLowerCaseSwapped", "areafix SwapPw6 1:2/6", "areafix *"},
+    {"EcholistForwardSwapped", "ECHOLIST FORWARD SWAPPW7 1:2/7 C:\\L", "ECHOLIST FORWARD *"},
+    {"EcholistForwardAfterPath", "ECHOLIST C:\\L FORWARD 1:2/8 SWAPPW8", "ECHOLIST *"},
+    {"WordBeforeTheKeyword", "LOG SECRET08 ECHOLIST", "LOG * ECHOLIST"},
+    {"AnotherKeywordsWords", "NOTIFY 5 AREAFIX SECRET07", "NOTIFY * AREAFIX *"},
+    {"PasswordShapedLikeAnAddressAfterAWord", "PKTPWD 1:2/3 PW 1:2/4", "PKTPWD 1:2/3 *"},
+    {"ALoneNumberMayBeAPassword", "PKTPWD 1:2/3 12345678", "PKTPWD 1:2/3 *"},
+    {"AfterANul", std::string("PKTPWD 1:2/3\0NULPW", 18), std::string("PKTPWD 1:2/3\0*", 14)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PasswordsMasked, testing::ValuesIn(mask_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Show Changes shows a NUL as ^@ and other control characters as blanks.
+TEST(ShownDiffLine, ControlCharactersAndNul) {
+  EXPECT_EQ(shown_diff_line(std::string("+A\0B\tC\rD", 8), "*"), "+A^@B C D");
+  EXPECT_EQ(shown_diff_line("@@ -1,1 +1,1 @@", "*"), "@@ -1,1 +1,1 @@");
+  EXPECT_EQ(shown_diff_line("-;PKTPWD 1:2/9 CMTPW9", "*"), "-;PKTPWD 1:2/9 *");
 }
 
 class ShowChanges : public editor_menu_test {};
@@ -78,10 +116,10 @@ TEST_F(ShowChanges, MasksPasswordsAndWrapsLongLines) {
   h.then([&] {
     EXPECT_EQ(item(0), "@@ -1,5 +1,5 @@");
     EXPECT_EQ(item(1), " PKTPWD 1:1/1 " + mask);
-    EXPECT_EQ(item(2), " AREAFIX 1:1/1 " + mask + " A");
+    EXPECT_EQ(item(2), " AREAFIX 1:1/1 " + mask);
     EXPECT_EQ(item(3), "-NOTIFY 1");
     EXPECT_EQ(item(4), "+NOTIFY 2");
-    EXPECT_EQ(item(5), " ECHOLIST FORWARD 1:1/2 " + mask + " C:\\L.NA");
+    EXPECT_EQ(item(5), " ECHOLIST FORWARD 1:1/2 " + mask);
     EXPECT_EQ(item(6), " ; " + std::string(63, 'x'));
     EXPECT_EQ(item(7), "  " + std::string(17, 'x'));
     EXPECT_EQ(item_count(), 8);

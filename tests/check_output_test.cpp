@@ -79,8 +79,9 @@ TEST(CheckOutput, EscapeSequencesAreShownNotSent) {
             "What 1 line says is read otherwise than written; a save keeps every line it does not change.\n");
 }
 
-// Lines made so that a password would land in a quoted fragment: a word of
-// such a line is named by its number.
+// Lines made so that a password would land in a quoted fragment: a word
+// where a password may be is named by its number; an address before it is
+// quoted.
 TEST(CheckOutput, NoLineThatMayHoldAPasswordIsQuoted) {
   const std::string text =
       "PKTPWD:1:1/1:SECRET01\n"                    // 1 one word: an unknown keyword
@@ -102,7 +103,7 @@ TEST(CheckOutput, NoLineThatMayHoldAPasswordIsQuoted) {
   EXPECT_EQ(run.out.find("SECRET"), std::string::npos) << run.out;
   EXPECT_EQ(run.out,
             "line 1: unknown keyword, word 1: not quoted, as the line names a password's keyword: kept as written, not understood\n"
-            "line 2: address word 2 is read as 1:1/1\n"
+            "line 2: address \"1:1/1.0\" is read as 1:1/1\n"
             "line 3: address word 2 is read as 1:1/0\n"
             "line 4: flag word 4 is cut to 4 characters\n"
             "line 4: AREAFIX of 1:1/1 is set again on line 5, which wins\n"
@@ -145,6 +146,33 @@ TEST(CheckOutput, TheTailOfALongLineIsNamedByWhatItSets) {
             "line 3: line of 519 characters: the reader takes 255 at a time, the rest as lines of their own\n"
             "line 3: the text past 510 characters is read as ARCSIZE 1\n"
             "What 3 lines say is read otherwise than written; a save keeps every line it does not change.\n");
+}
+
+// A note that every piece of a very long line gives is named once, with
+// how often; a megabyte of one character is four lines of report (its last
+// piece is shorter).
+TEST(CheckOutput, ANoteRepeatedOnALongLineIsNamedOnceWithACount) {
+  const check_run run = check_text(std::string(1 << 20, 'x') + "\n");
+  EXPECT_EQ(run.out,
+            "line 1: line of 1048576 characters: the reader takes 255 at a time, the rest as lines of their own\n"
+            "line 1: unknown keyword XXXXXXXXXXXXXXXXXXXXXXXXX: kept as written, not understood (4112 times on this line)\n"
+            "line 1: unknown keyword XXXXXXXXXXXXXXXX: kept as written, not understood\n"
+            "What 1 line says is read otherwise than written; a save keeps every line it does not change.\n");
+}
+
+// A program with an empty name takes every USEPACKER name: the note says so.
+TEST(CheckOutput, AnEmptyProgramNameIsNamedAsEmpty) {
+  const check_run run = check_text("PACKER\nEND\nUSEPACKER NONE 1:1/1\n");
+  EXPECT_NE(run.out.find("line 3: archive program NONE is read as \"\" (an empty name, which every name begins with)\n"),
+            std::string::npos)
+      << run.out;
+}
+
+// A path in a message is upper-cased, as the title shows it, and printable.
+TEST(CheckOutput, AMissingFileIsNamedPrintable) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(check_cfg("/tmp/no\x1b[2Jsuch/kelpmail.cfg", "/nonexistent/\x1b/KELPMAIL.CFG"), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open /TMP/NO^[[2JSUCH/KELPMAIL.CFG for read.\n");
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // the menus' own functions) are written out with comments, blank lines,
 // unknown keywords, FAST_OPEN, odd spacing and letter case, LF or CR LF
 // ends, group lines split over several lines, repeated keywords and lines
-// in any order the reader allows; the file is read, edited at random, and
+// in any order the reader allows, numbers, masks and addresses in the
+// reader's odd forms (signs, leading zeros, wrapped, negative and
+// saturating values, 0x, ALL in any case or as -1, net/node for zone 1),
+// lines of one value followed by more after a bare CR, and USEPACKER lines
+// naming a program the file lacks (which the edits may then define); the file is read, edited at random, and
 // the text a save would write must:
 //   (a) read back as the settings held,
 //   (b) hold, byte for byte and in their order, every line of the file
@@ -41,7 +45,7 @@ enum class owner { inert, setting, status, usepacker, pkttype, route, pktpwd, ar
 struct owned_line {
   std::string text;  // without its line end
   owner kind = owner::inert;
-  std::string keyword;           // setting, status
+  std::string keyword;           // setting, status; usepacker: the program name as written
   std::vector<fido_addr> nodes;  // the nodes the line names
   std::size_t record = 0;        // program (usepacker: ARCTYPE_NONE for NONE), list, block
   std::uint16_t type = 0;        // pkttype
@@ -81,6 +85,135 @@ owned_line any_inert(rng_t& rng) {
   return inert(texts[pick(rng, 10)]);
 }
 
+// ---- the reader's odd forms -------------------------------------------------
+// Other spellings the reader reads as the same value: signs, leading zeros,
+// wrapped and negative numbers, 0x prefixes, saturating masks, short and
+// signed addresses, ALL in any case.
+
+std::string odd_number16(rng_t& rng, std::uint16_t v) {
+  switch (pick(rng, 4)) {
+    case 0: return "+" + std::to_string(v);
+    case 1: return "000" + std::to_string(v);
+    case 2: return std::to_string(v + 65536ull * static_cast<unsigned>(1 + pick(rng, 1000)));  // wraps
+    default: return "-" + std::to_string(65536u - v);
+  }
+}
+
+std::string odd_number32(rng_t& rng, std::uint32_t v) {
+  switch (pick(rng, 4)) {
+    case 0: return "+" + std::to_string(v);
+    case 1: {
+      const std::string digits = std::to_string(v);
+      return std::string(digits.size() < 9 ? 9 - digits.size() : 1, '0') + digits;  // nine digits or more
+    }
+    case 2: return std::to_string(v + (1ull << 32) * static_cast<unsigned>(1 + pick(rng, 1000)));  // wraps
+    default: return "-" + std::to_string((1ull << 32) - v);
+  }
+}
+
+std::string hex(std::uint64_t v, bool lower) {
+  char text[24];
+  std::snprintf(text, sizeof text, lower ? "%llx" : "%llX", static_cast<unsigned long long>(v));
+  return text;
+}
+
+// A mask word the reader reads as mask (one the writer puts as hex digits).
+std::string odd_mask(rng_t& rng, std::uint32_t mask) {
+  const bool lower = chance(rng, 50);
+  if (mask & 0x80000000u) {  // only a negative number gives the top bit
+    const std::string prefix = chance(rng, 50) ? "0x" : "";
+    if (mask == 0x80000000u && chance(rng, 50)) return "-" + prefix + hex(0x800000000ull + pick(rng, 1000), lower);  // saturates
+    return "-" + prefix + hex(0x100000000ull - mask, lower);
+  }
+  if (mask == 0x7FFFFFFFu && chance(rng, 50))  // every value past the signed range saturates to it
+    return chance(rng, 50) ? "FFFFFFFF" : "123456789";
+  switch (pick(rng, 3)) {
+    case 0: return (chance(rng, 50) ? "0x" : "0X") + hex(mask, lower);
+    case 1: return "+" + hex(mask, lower);
+    default: return "0" + hex(mask, lower) + (chance(rng, 50) ? "" : "");
+  }
+}
+
+// The value word of a setting's line in another form, sometimes.
+std::string odd_setting(rng_t& rng, const char* keyword, const std::string& line, const tosser_config& c) {
+  if (!chance(rng, 40)) return line;
+  const std::string k = keyword;
+  if (k == "NOTIFY") return k + " " + odd_number16(rng, c.notify);
+  if (k == "PKTSIZE") return k + " " + odd_number32(rng, c.pktsize);
+  if (k == "ARCSIZE") return k + " " + odd_number32(rng, c.arcsize);
+  if (k == "LOG") {
+    if (c.log_mask == LOG_ALL) return chance(rng, 50) ? "LOG all" : "LOG -1";
+    if (c.log_mask == LOG_NONE) return chance(rng, 50) ? "LOG none" : "LOG 0x0";
+    return k + " " + odd_mask(rng, c.log_mask);
+  }
+  return line;
+}
+
+// A part of an address in another spelling: ALL in any case or as -1, a
+// number signed, with leading zeros or wrapped.
+std::string odd_part(rng_t& rng, const std::string& part) {
+  if (part == "ALL") {
+    switch (pick(rng, 3)) {
+      case 0: return "all";
+      case 1: return "All";
+      default: return "-1";
+    }
+  }
+  const unsigned n = static_cast<unsigned>(std::stoul(part));
+  switch (pick(rng, 4)) {
+    case 0: return "+" + part;
+    case 1: return "00" + part;
+    case 2: return std::to_string(n + 65536u);
+    default: return part;
+  }
+}
+
+// An address word the reader reads as a, sometimes in another spelling,
+// sometimes short (net/node for zone 1).
+std::string odd_addr(rng_t& rng, const fido_addr& a) {
+  const std::string written = written_addr(a);
+  if (!chance(rng, 40)) return written;
+  if (written == "ALL") return chance(rng, 50) ? "all" : "aLL";
+  std::string out, part;
+  std::vector<std::string> parts;
+  std::string separators;
+  for (char c : written) {
+    if (c == ':' || c == '/' || c == '.') {
+      parts.push_back(part);
+      separators += c;
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts.push_back(part);
+  // Zone 1 may go unwritten when the net is a number; zone 0 reads as 1.
+  const bool short_form = separators.size() >= 2 && separators.substr(0, 2) == ":/" && parts[0] == "1" &&
+                          parts[1] != "ALL" && chance(rng, 40);
+  // Without a '/', the leading number is the node too: it keeps its value.
+  const bool zone_is_node = separators.find('/') == std::string::npos;
+  for (std::size_t i = short_form ? 1 : 0; i < parts.size(); ++i) {
+    if (i == 0 && parts[0] == "1" && !zone_is_node && chance(rng, 20))
+      out += "0";
+    else if (i == 0 && parts[0] == "1" && !zone_is_node && chance(rng, 20))
+      out += "65536";  // wraps to 0, which reads as 1
+    else
+      out += odd_part(rng, parts[i]);
+    if (i < separators.size()) out += separators[i];
+  }
+  return out;
+}
+
+// The address word of a node's own line in another spelling, while it fits.
+std::string with_odd_addr(rng_t& rng, const std::string& line, const fido_addr& a) {
+  const std::string written = written_addr(a);
+  const std::size_t at = line.find(" " + written + " ");
+  if (at == std::string::npos) return line;
+  std::string odd = line;
+  odd.replace(at + 1, written.size(), odd_addr(rng, a));
+  return odd.size() <= MAX_LINE ? odd : line;
+}
+
 // Nodes split over lines of a few each, each line headed by `head`.
 void list_lines(rng_t& rng, std::vector<chunk>& out, const std::string& head, const std::vector<const nodecfg*>& nodes,
                 owned_line pattern) {
@@ -89,12 +222,25 @@ void list_lines(rng_t& rng, std::vector<chunk>& out, const std::string& head, co
     owned_line line = pattern;
     line.text = mixed_case(rng, head);
     for (std::size_t i = at; i < at + take; ++i) {
-      line.text += blanks(rng) + written_addr(nodes[i]->addr);
+      line.text += blanks(rng) + odd_addr(rng, nodes[i]->addr);
       line.nodes.push_back(nodes[i]->addr);
     }
     at += take;
     out.push_back({line});
   }
+}
+
+// A program name no program of the file has; the edits sometimes define it.
+constexpr const char* undefined_program = "ZZUNDEF";
+
+// Whether no program takes the USEPACKER name word (a program's name begins it,
+// case ignored), nor is begun by it.
+bool name_free(const tosser_config& c, const char* word) {
+  for (const arcdef& a : c.arcdefs) {
+    const std::size_t n = std::strlen(a.name), w = std::strlen(word);
+    if (same_text_n(word, a.name, n) || (w <= n && same_text_n(word, a.name, w))) return false;
+  }
+  return true;
 }
 
 bool named_elsewhere(const nodecfg& n) {
@@ -105,8 +251,12 @@ void settings_chunks(rng_t& rng, const tosser_config& c, std::vector<chunk>& out
   for (const setting_writer& w : setting_lines()) {
     const std::string line = w.line(c);
     if (line.empty()) continue;
-    owned_line owned{hand_written(rng, line), owner::setting, w.keyword, {}, 0, 0, {}};
+    owned_line owned{hand_written(rng, odd_setting(rng, w.keyword, line, c)), owner::setting, w.keyword, {}, 0, 0, {}};
     chunk ch;
+    // Lines after a bare CR, which the reader passes over after a value (a
+    // keyword alone would take them into its word: the keyword ends at a space).
+    if (line.find(' ') != std::string::npos && chance(rng, 8) && owned.text.size() + 12 <= MAX_LINE)
+      owned.text += chance(rng, 50) ? "\rHOLD 9:9/9" : "\r; old\r";
     if (chance(rng, 10)) {  // an earlier line of the same keyword, which the later one overrides
       owned_line earlier = owned;
       earlier.text = std::string(w.keyword) + " " + (std::strcmp(w.keyword, "LOG") == 0 ? "NONE" : "7");
@@ -125,8 +275,10 @@ void node_chunks(rng_t& rng, const tosser_config& c, std::vector<chunk>& out, st
     list_lines(rng, out, g.keyword, nodes, {"", owner::status, g.keyword, {}, 0, 0, {}});
   }
   for (const nodecfg& n : c.nodecfgs) {
-    if (n.pktpwd[0]) out.push_back({{hand_written(rng, pktpwd_line(n)), owner::pktpwd, {}, {n.addr}, 0, 0, {}}});
-    if (n.password[0]) out.push_back({{hand_written(rng, areafix_line(n)), owner::areafix, {}, {n.addr}, 0, 0, {}}});
+    if (n.pktpwd[0])
+      out.push_back({{hand_written(rng, with_odd_addr(rng, pktpwd_line(n), n.addr)), owner::pktpwd, {}, {n.addr}, 0, 0, {}}});
+    if (n.password[0])
+      out.push_back({{hand_written(rng, with_odd_addr(rng, areafix_line(n), n.addr)), owner::areafix, {}, {n.addr}, 0, 0, {}}});
   }
   for (std::uint16_t type : {PKT_TYPE_2_2, PKT_TYPE_2}) {
     std::vector<const nodecfg*> nodes;
@@ -154,10 +306,13 @@ void node_chunks(rng_t& rng, const tosser_config& c, std::vector<chunk>& out, st
       users[programs].push_back(&n);
     }
   }
+  // Nodes on none are sometimes listed under a name no program has, which
+  // reads as none too.
+  const char* none = name_free(c, undefined_program) && chance(rng, 30) ? undefined_program : "NONE";
   for (std::size_t i = 0; i <= programs; ++i) {
     const std::size_t program = i < programs ? i : ARCTYPE_NONE;
-    list_lines(rng, usepacker, usepacker_head(i < programs ? c.arcdefs[i].name : "NONE"), users[i],
-               {"", owner::usepacker, {}, {}, program, 0, {}});
+    const char* name = i < programs ? c.arcdefs[i].name : none;
+    list_lines(rng, usepacker, usepacker_head(name), users[i], {"", owner::usepacker, name, {}, program, 0, {}});
   }
 }
 
@@ -239,7 +394,7 @@ class meaning_check {
           const std::uint16_t bit = status_bit(line.keyword);
           return (w.attr & bit) && (n.attr & bit);
         });
-      case owner::usepacker: return program_kept(line.record) && !program_joined_.count(line.record == ARCTYPE_NONE ? -1 : long(line.record)) && nodes_unchanged(line, [&](const nodecfg& w, const nodecfg& n) {
+      case owner::usepacker: return !newly_defined(line) && program_kept(line.record) && !program_joined_.count(line.record == ARCTYPE_NONE ? -1 : long(line.record)) && nodes_unchanged(line, [&](const nodecfg& w, const nodecfg& n) {
           return program_of_was(w) == program_of_now(n);
         });
       case owner::pkttype: return nodes_unchanged(line, [&](const nodecfg& w, const nodecfg& n) {
@@ -273,7 +428,8 @@ class meaning_check {
   }
   bool setting_unchanged(const std::string& keyword) const {
     for (const setting_writer& w : setting_lines())
-      if (keyword == w.keyword) return w.line(was_) == w.line(now_);
+      if (keyword == w.keyword)
+        return w.line(was_) == w.line(now_) && (keyword != "LOG" || log_mask_reads_as_held(now_.log_mask, was_.log_mask));
     return false;
   }
   template <class F>
@@ -295,6 +451,10 @@ class meaning_check {
   bool program_same(std::size_t was, F same) const {
     const arcdef* now = program_now(was);
     return now && same(was_.arcdefs[was], *now);
+  }
+  // A line that named no program names one the edits defined.
+  bool newly_defined(const owned_line& line) const {
+    return line.record == ARCTYPE_NONE && name_free(was_, line.keyword.c_str()) && !name_free(now_, line.keyword.c_str());
   }
   bool program_kept(std::size_t was) const {
     if (was == ARCTYPE_NONE) return true;
@@ -370,6 +530,10 @@ void settings_from_edits(rng_t& rng) {
   const std::string sample = e2e::read_file(KELPSET_SOURCE_DIR "/examples/KELPMAIL.CFG");
   read_cfg_text(start == 0 ? "" : start == 1 ? sample : odd_file);
   for (int n = pick(rng, 40); n > 0; --n) random_edit(rng);
+  // Masks only a file gives: the top bit set by a negative number, or the
+  // most a positive one can give.
+  static const std::uint32_t file_masks[] = {0xFFFFFFF0u, 0x80000000u, 0x80000001u, 0xFFFFFFFEu, 0x7FFFFFFFu};
+  if (chance(rng, 15)) tosser_cfg.log_mask = file_masks[pick(rng, 5)];
 }
 
 outcome run_case(std::uint32_t seed) {
@@ -391,6 +555,12 @@ outcome run_case(std::uint32_t seed) {
   const tosser_config was = tosser_cfg;
   out.writers_form = cfg_text(was) == file;
   for (int n = 1 + pick(rng, 30); n > 0; --n) random_edit(rng);
+  if (chance(rng, 20) && name_free(tosser_cfg, undefined_program)) {  // the program a USEPACKER line named
+    arcdef a{};
+    std::strcpy(a.name, undefined_program);
+    std::strcpy(a.hexid, "5A5A");
+    insert_record(tosser_cfg.arcdefs, tosser_cfg.arcdefs.size(), a);
+  }
 
   out.saved = patched_cfg_text(file, tosser_cfg);
   if (std::string d = settings_differences(tosser_cfg, settings_of_text(out.saved)); !d.empty())

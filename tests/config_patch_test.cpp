@@ -52,7 +52,37 @@ std::string long_areafix_line() {
 
 const patch_case cases[] = {
     {"OneNumber", "; sysop's notes\r\nNOTIFY  1\t; user one\r\nPKTSIZE 128000\r\n",
-     [] { tosser_cfg.notify = 5; }, "; sysop's notes\r\nNOTIFY 5\r\nPKTSIZE 128000\r\n"},
+     [] { tosser_cfg.notify = 5; }, "; sysop's notes\r\nNOTIFY 5\t; user one\r\nPKTSIZE 128000\r\n"},
+    // What the reader does not read stays after the new text, byte for byte.
+    {"CrOnlyLinesStayAfterTheNewText", "NOTIFY 1\rHOLD 1:1/1\rPKTPWD 1:2/1 CRPW1\rCRASH 1:1/1",
+     [] { tosser_cfg.notify = 5; }, "NOTIFY 5\rHOLD 1:1/1\rPKTPWD 1:2/1 CRPW1\rCRASH 1:1/1"},
+    {"CrOnlyLinesOfARemovedSettingStayBehindATab", "NOTIFY 1\rHOLD 1:1/1\r\nPKTSIZE 1\r\n",
+     [] { tosser_cfg.notify = 0; }, "\t\rHOLD 1:1/1\r\nPKTSIZE 1\r\n"},
+    {"NoteOfAPasswordLineStays", "PKTPWD 1:2/1 OLD\t; the hub's\n",
+     [] { std::strcpy(node("1:2/1").pktpwd, "NEW"); }, "PKTPWD 1:2/1 NEW\t; the hub's\n"},
+    // After a bare CR the reader reads on: a tab in front keeps it from the password.
+    {"CrTailOfAPasswordLineStaysBehindATab", "PKTPWD 1:2/1 OLDPW123\rCRASH 1:1/1\n",
+     [] { std::strcpy(node("1:2/1").pktpwd, "NEW"); }, "PKTPWD 1:2/1 NEW\t\rCRASH 1:1/1\n"},
+    {"TextAfterANulStays", std::string("NOTIFY 1\0 old\n", 14),
+     [] { tosser_cfg.notify = 2; }, std::string("NOTIFY 2\0 old\n", 14)},
+    // New text and note past what the reader takes as one line: the note
+    // goes on a line of its own, which begins with its tab.
+    {"NoteThatNoLongerFitsGoesOnALineOfItsOwn", "AREAFIX 1:1/1 PW A\t" + std::string(230, 'n') + "\n",
+     [] { std::strcpy(node("1:1/1").password, "LONGERPASSWORD"); },
+     "AREAFIX    1:1/1 LONGERPASSWORD A\n\t" + std::string(230, 'n') + "\n"},
+    // A kept line reads back as the reader reads it.
+    {"NegativeLogMaskKept", "LOG -0x10\nNOTIFY 1\n", [] { tosser_cfg.notify = 2; }, "LOG -0x10\nNOTIFY 2\n"},
+    {"SaturatedLogMaskKept", "LOG -80000000\nNOTIFY 1\n", [] { tosser_cfg.notify = 2; }, "LOG -80000000\nNOTIFY 2\n"},
+    // A USEPACKER line naming a program the file did not define still says
+    // none once the sysop defines it.
+    {"UsepackerOfAProgramDefinedNowStillSaysNone", "PACKER ZIP 0 504B\nEND\nUSEPACKER RAR 1:1/2\nUSEPACKER ZIP 1:1/1\n",
+     [] {
+       arcdef a{};
+       std::strcpy(a.name, "RAR");
+       std::strcpy(a.hexid, "526172");
+       insert_record(tosser_cfg.arcdefs, 1, a);
+     },
+     "PACKER ZIP 0 504B\nEND\nPACKER RAR 0 526172\n  PACK \n  UNPACK \nEND\nUSEPACKER ZIP 1:1/1\nUSEPACKER  NONE 1:1/2\n"},
     {"NewSettingWhereTheWriterPutsItInTheFilesLineEnds", "notify 1\nfast_open\npktsize 128000\n",
      [] { tosser_cfg.misc |= FLO_MAILER; }, "notify 1\nFLO_MAILER\nfast_open\npktsize 128000\n"},
     {"NewSettingAfterALastLineWithoutEnd", "; x\r\nNOTIFY 1",

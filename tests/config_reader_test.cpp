@@ -56,7 +56,7 @@ class ReadCfg : public ::testing::Test {
 TEST_F(ReadCfg, EmptyFileOrCommentsGiveTheDefaults) {
   for (const char* text : {"", "; nothing here\r\n   ;indented\n\n\t\n"}) {
     std::string out = read(text);
-    EXPECT_EQ(out, "\n\nReading " + path_ + "\n\n");
+    EXPECT_EQ(out, "\n\nReading " + e2e::upper(path_) + "\n\n");
     EXPECT_EQ(tosser_cfg.pktsize, 256000u);
     EXPECT_EQ(tosser_cfg.arcsize, 256000u);
     EXPECT_EQ(tosser_cfg.log_mask, LOG_DEFAULT);

@@ -488,7 +488,7 @@ TEST_F(WriteCfg, FileHeldByAnotherProgramIsNotTouched) {
   build_rich_record();
   tosser_cfg.cfg_path = tosser_cfg.cfg_file = path_;
   EXPECT_EQ(write_cfg(), 1);
-  EXPECT_EQ(screen.row_text(1).substr(0, 14 + path_.size()), "Error opening " + path_);
+  EXPECT_EQ(screen.row_text(1).substr(0, 14 + path_.size()), "Error opening " + e2e::upper(path_));
   EXPECT_EQ(screen.attr(1, 1), 7);
   EXPECT_EQ(e2e::read_file(path_), "old\r\n");
   EXPECT_EQ(files_in_dir(), 1u);
@@ -511,7 +511,7 @@ TEST_F(WriteCfg, MissingDirectoryIsAnOpenError) {
   plat::headless screen(25);
   tosser_cfg.cfg_path = tosser_cfg.cfg_file = dir_ + "/NO/SUCH/KELPMAIL.CFG";
   EXPECT_EQ(write_cfg(), 1);
-  EXPECT_EQ(screen.row_text(1).substr(0, 14 + tosser_cfg.cfg_path.size()), "Error opening " + tosser_cfg.cfg_path);
+  EXPECT_EQ(screen.row_text(1).substr(0, 14 + tosser_cfg.cfg_path.size()), "Error opening " + e2e::upper(tosser_cfg.cfg_path));
 }
 
 TEST_F(WriteCfg, FullDiskLeavesTheOldFileAsItWas) {
@@ -520,7 +520,7 @@ TEST_F(WriteCfg, FullDiskLeavesTheOldFileAsItWas) {
   build_rich_record();
   for (int i = 0; i < 200; ++i) add_node({3, 3, static_cast<std::uint16_t>(i), 0}).attr = ATTR_HOLD;
   tosser_cfg.cfg_path = tosser_cfg.cfg_file = path_;
-  EXPECT_EXIT(save_on_a_full_disk(), ::testing::ExitedWithCode(1), "\\[Error writing " + path_ + " +\\] attr 7");
+  EXPECT_EXIT(save_on_a_full_disk(), ::testing::ExitedWithCode(1), "\\[Error writing " + e2e::upper(path_) + " +\\] attr 7");
   EXPECT_EQ(e2e::read_file(path_), old_text);
   EXPECT_EQ(files_in_dir(), 1u);
 }

@@ -83,7 +83,8 @@ TEST(E2ePatch, ASecondHardLinkSeesTheChange) {
 }
 
 // A member of the file's group saves a file owned by root, group-shared
-// with mode 660: the file keeps its owner, group and mode.
+// with mode 660: the file keeps its owner, group and mode; the backup gets
+// its group and mode, and the member as owner (only root gives a file away).
 TEST(E2ePatch, AGroupMembersSaveKeepsTheOwner) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run kelpset as another user";
   const gid_t group = 100;
@@ -105,6 +106,11 @@ TEST(E2ePatch, AGroupMembersSaveKeepsTheOwner) {
   EXPECT_EQ(after.st_gid, group);
   EXPECT_EQ(after.st_mode & 07777, 0660u);
   EXPECT_EQ(read_file(cfg), with_packet_size_64000(sample()));
+  struct stat backup {};
+  ASSERT_EQ(stat((dir / "KELPMAIL.BAK").c_str(), &backup), 0);
+  EXPECT_EQ(backup.st_uid, user);
+  EXPECT_EQ(backup.st_gid, group);
+  EXPECT_EQ(backup.st_mode & 07777, 0660u);
 }
 
 // Show Changes lists the changed line with two lines around it, masks a

@@ -102,7 +102,7 @@ TEST(SaveBackup, ABackupThatCannotBeMadeFailsTheSaveWithItsReason) {
   tosser_cfg.notify = 2;
   plat::headless screen(25);
   EXPECT_EQ(write_cfg(), 1);
-  EXPECT_EQ(screen.row_text(1).substr(0, 14 + backup.size()), "Error writing " + backup);
+  EXPECT_EQ(screen.row_text(1).substr(0, 14 + backup.size()), "Error writing " + e2e::upper(backup));
   EXPECT_EQ(screen.row_text(2).substr(0, 14), "Is a directory");
   EXPECT_EQ(e2e::read_file(path), "NOTIFY 1\r\n");
   EXPECT_EQ(files_in(dir.path()), 2u);  // no temporary file left
@@ -120,7 +120,7 @@ TEST(SaveBackup, AConfigurationNoLongerARegularFileIsNamed) {
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   const save_outcome outcome = save_cfg(&cfg_as_read);
   EXPECT_EQ(outcome.result, save_result::open_failed);
-  EXPECT_EQ(outcome.reason, path + " is no longer a regular file");
+  EXPECT_EQ(outcome.reason, e2e::upper(path) + " is no longer a regular file");
 }
 
 // A directory the user may not create files in is named, although the file
@@ -141,7 +141,7 @@ TEST(SaveBackup, ADirectoryThatRefusesNewFilesIsNamed) {
         std::fprintf(stderr, "%s\n", outcome.reason.c_str());
         _exit(outcome.result == save_result::open_failed ? 0 : 2);
       },
-      testing::ExitedWithCode(0), "cannot create a file in " + dir.path() + ": Permission denied");
+      testing::ExitedWithCode(0), "cannot create a file in " + e2e::upper(dir.path()) + ": Permission denied");
   ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
   EXPECT_EQ(e2e::read_file(path), "NOTIFY 1\r\n");
 }

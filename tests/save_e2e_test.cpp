@@ -395,7 +395,7 @@ TEST(E2eCheck, ASecondLineForANodesSettingIsNamed) {
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(end.stdout_text,
             "line 1: AREAFIX of 2:250/100 is set again on line 3, which wins\n"
-            "line 3: address word 2 is read as 2:250/100\n"
+            "line 3: address \"2:250/100.0\" is read as 2:250/100\n"
             "line 4: PKTPWD of 2:250/100 is set again on line 5, which wins\n"
             "line 6: PKTTYPE of 2:250/8 is set again on line 7, which wins\n"
             "line 8: ROUTE_TO of 2:250/9 is set again on line 9, which wins\n"

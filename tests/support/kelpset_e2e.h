@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_files.h"
 #include "tests/support/terminal_session.h"
 
 namespace e2e {
@@ -83,12 +84,6 @@ inline std::string dos_path(std::string path) {
   for (char& c : path)
     if (c == '/') c = '\\';
   return path;
-}
-
-inline std::string upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
 }
 
 }  // namespace e2e

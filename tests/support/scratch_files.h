@@ -26,4 +26,11 @@ class scratch_dir {
   std::string path_;
 };
 
+// A path as messages name it: upper-cased, as the title shows it.
+inline std::string upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
 }  // namespace e2e
