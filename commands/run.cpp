@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
-#include <fstream>
-#include <iostream>
+#include <memory>
 #include <new>
 
 #include "commands/command_internal.h"
@@ -39,21 +38,31 @@ bool is_value_position(const std::vector<std::string>& words, std::size_t i) {
   return false;
 }
 
+// One line of a stream, its '\n' left out; false at the end of the stream.
+// C stdio, not the C++ streams: those would set up the C++ locale at every
+// start of the program, the full-screen editor's too.
+bool read_line(std::FILE* in, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::getc(in)) != EOF && c != '\n') line += static_cast<char>(c);
+  return c == '\n' || !line.empty();
+}
+
 // A VALUE of - is the next line of standard input, its line end left out.
 void read_values_from_stdin(std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i] != "-" || !is_value_position(words, i)) continue;
     std::string value;
-    if (!std::getline(std::cin, value)) usage_error("no line on standard input for a VALUE of -");
+    if (!read_line(stdin, value)) usage_error("no line on standard input for a VALUE of -");
     if (!value.empty() && value.back() == '\r') value.pop_back();
     words[i] = value;
   }
 }
 
-std::vector<numbered_command> batch_of(std::istream& in) {
+std::vector<numbered_command> batch_of(std::FILE* in) {
   std::vector<numbered_command> commands;
   std::string text;
-  for (std::size_t number = 1; std::getline(in, text); ++number) {
+  for (std::size_t number = 1; read_line(in, text); ++number) {
     const std::optional<std::vector<std::string>> words = split_words(text);
     if (!words) usage_error("line " + std::to_string(number) + ": a quote is left open");
     if (words->empty()) continue;
@@ -71,11 +80,11 @@ std::vector<numbered_command> commands_of(const command_line& line) {
   if (line.words.size() > 2) usage_error("batch takes one FILE");
   std::vector<numbered_command> commands;
   if (line.words.size() == 2 && line.words[1] != "-") {
-    std::ifstream file(line.words[1], std::ios::binary);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(line.words[1].c_str(), "rb"), std::fclose);
     if (!file) throw command_failure{COMMAND_FILE_FAILED, "cannot read the batch " + line.words[1]};
-    commands = batch_of(file);
+    commands = batch_of(file.get());
   } else {
-    commands = batch_of(std::cin);
+    commands = batch_of(stdin);
   }
   for (numbered_command& command : commands) read_values_from_stdin(command.words);
   return commands;

@@ -1,6 +1,6 @@
 #include "config/changes.h"
 
-#include <dtl/dtl.hpp>
+#include "config/diff_library.h"
 
 #include <algorithm>
 #include <cstring>

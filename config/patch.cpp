@@ -19,7 +19,7 @@
 // the text of the two.
 #include "config/patch.h"
 
-#include <dtl/dtl.hpp>
+#include "config/diff_library.h"
 
 #include <algorithm>
 #include <array>

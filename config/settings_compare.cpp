@@ -2,7 +2,7 @@
 // save must give back when the file it wrote is read again.
 #include <cstdio>
 #include <cstring>
-#include <sstream>
+#include <string>
 #include <unordered_map>
 
 #include "config/config.h"
@@ -16,16 +16,21 @@ class differences {
   template <typename T>
   void check(const std::string& what, const T& held, const T& read) {
     if (held == read) return;
-    out_ << what << ": held " << held << ", read " << read << '\n';
+    out_ += what + ": held " + text_of(held) + ", read " + text_of(read) + '\n';
   }
   void text(const std::string& what, const char* held, const char* read) {
     check(what, std::string("\"") + held + '"', std::string("\"") + read + '"');
   }
-  void note(const std::string& line) { out_ << line << '\n'; }
-  std::string str() const { return out_.str(); }
+  void note(const std::string& line) { out_ += line + '\n'; }
+  std::string str() const { return out_; }
 
  private:
-  std::ostringstream out_;
+  // Plain strings, no string streams: those set up the C++ locale, which
+  // costs the program resident memory it has no other use for.
+  static std::string text_of(const std::string& s) { return s; }
+  template <typename T>
+  static std::string text_of(T number) { return std::to_string(number); }
+  std::string out_;
 };
 
 std::string addr_text(const fido_addr& a) { return format_addr(a); }
