@@ -8,6 +8,7 @@
 
 #include "commands/commands.h"
 #include "config/config.h"
+#include "config/reader_findings.h"
 #include "editor/editor.h"
 #include "platform/platform.h"
 
@@ -90,8 +91,10 @@ bool find_cfg_file(const std::string& path, std::string& file) {
     return true;
   }
   std::fflush(stdout);
-  std::fprintf(stderr, "kelpset: %s could be any of these names, which differ only in case:\n", path.c_str());
-  for (const std::string& name : found.candidates) std::fprintf(stderr, "  %s\n", name.c_str());
+  // Printable but not upper-cased: the names differ only in case.
+  std::fprintf(stderr, "kelpset: %s could be any of these names, which differ only in case:\n",
+               printable(path).c_str());
+  for (const std::string& name : found.candidates) std::fprintf(stderr, "  %s\n", printable(name).c_str());
   std::fputs("kelpset: give the path with its names written as they are on the disk\n", stderr);
   return false;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/reader_findings.h"
 #include "editor/editor.h"
 #include "platform/platform.h"
 #include "vuko/vuko.h"
@@ -77,7 +78,7 @@ void leave_saved(const save_outcome& outcome) {
   if (outcome.written_in_full) {
     // Rare: the file patched would not have read back as the settings held.
     const std::string note = "The file was written in full; its previous text is in " +
-                             (outcome.backup.empty() ? std::string("no file") : outcome.backup) + ".";
+                             (outcome.backup.empty() ? std::string("no file") : shown_path(outcome.backup)) + ".";
     vuko_msg(note.c_str());
   }
   leave_program(0);

@@ -128,7 +128,7 @@ TEST(Entry, ReadsAFileGivenInLowerCaseThroughTheNodeDirectory) {
 TEST(Entry, TheFileReadIsTheOneNamedAmongCaseVariants) {
   e2e::scratch_dir scratch;
   const std::string& dir = scratch.path();
-  for (const char* sub : {"/ctrl", "/CTRL", "/node1", "/cfg"}) fs::create_directories(dir + sub);
+  for (const char* sub : {"/ctrl", "/CTRL", "/node1", "/cfg", "/odd"}) fs::create_directories(dir + sub);
   const std::string unknown = "NOTIFY 70000\r\n", clean = "PKTSIZE 1024\r\n";
   std::ofstream(dir + "/kelpmail.cfg") << unknown;
   std::ofstream(dir + "/KelpMail.cfg") << clean;
@@ -136,6 +136,9 @@ TEST(Entry, TheFileReadIsTheOneNamedAmongCaseVariants) {
   std::ofstream(dir + "/CTRL/KELPMAIL.CFG") << clean;
   std::ofstream(dir + "/cfg/main.cfg") << unknown;
   std::ofstream(dir + "/CFG") << clean;  // a file beside the directory cfg
+  // Names with an escape and a high byte are listed printable, in their own case.
+  std::ofstream(dir + "/odd/k\x1b\xe9.cfg") << clean;
+  std::ofstream(dir + "/odd/K\x1b\xe9.cfg") << clean;
   const std::string ambiguous = "could be any of these names, which differ only in case:\n";
 
   struct {
@@ -148,6 +151,8 @@ TEST(Entry, TheFileReadIsTheOneNamedAmongCaseVariants) {
       {"mixed case as written", {"--check", dir + "/KelpMail.cfg"}, {}, 0, ""},
       {"neither", {"--check", dir + "/KELPMAIL.CFG"}, {}, 2,
        "  " + dir + "/KelpMail.cfg\n  " + dir + "/kelpmail.cfg\n"},
+      {"names with control and high bytes", {"--check", dir + "/odd/k\x1b\xe9.CFG"}, {}, 2,
+       "  " + dir + "/odd/K^[\\xE9.cfg\n  " + dir + "/odd/k^[\\xE9.cfg\n"},
       {"directory as written beside a file of its name", {"--check", dir + "/cfg/main.cfg"}, {}, 1, ""},
       {"control directory as written", {"--check"}, {"VLVRCTRL=" + dir + "/ctrl"}, 1, ""},
       {"the other control directory", {"--check"}, {"VLVRCTRL=" + dir + "\\CTRL\\"}, 0, ""},
