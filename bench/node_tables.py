@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """kelpset's node list at 300, 30,000 and 100,000 nodes: keys to reach the
 last node, bytes and CPU per key for End, PgDn and a find, peak memory and
-the first frame, beside dialog with the same addresses (memory, first frame,
-End and PgDn). One ttybench run per program and size (80x25,
+the first frame, beside whiptail and dialog with the same addresses (memory,
+first frame, End and PgDn). One ttybench run per program and size (80x25,
 TERM=xterm-256color).
 
 Keys after the way into the list (not counted):
@@ -12,7 +12,7 @@ Keys after the way into the list (not counted):
          each after a Home
 
   bench/node_tables.py [--kelpset PATH] [--sizes 300,30000,100000]
-                       [--only kelpset,dialog] [--json FILE]
+                       [--only kelpset,whiptail,dialog] [--json FILE]
 
 Keys to reach the last node are counted, not measured: End lands on the
 blank slot after the last node, and Up goes to the node.
@@ -39,14 +39,16 @@ def key_spec(count, with_find):
     return " ".join(spec)
 
 
-def dialog_command(tmp, count):
-    """dialog alone with the addresses (no sub-menu): memory and drawing."""
-    path = os.path.join(tmp, "dialog-%d.args" % count)
+def peer_command(tmp, tool, count):
+    """whiptail or dialog alone with the addresses (no sub-menu): memory and drawing."""
+    path = os.path.join(tmp, "%s-%d.args" % (tool, count))
     with open(path, "w") as f:
-        f.write("\n".join(node_lists.addresses(count)))
-    # exec: the process measured is dialog itself, not a shell or xargs.
-    script = "exec dialog --title Nodes --no-items --menu '' 24 30 %d $(cat %s)" % (
-        node_lists.ROWS_SHOWN, shlex.quote(path))
+        # whiptail wants tag/item pairs even with --noitem.
+        f.write("\n".join("%s ''" % a if tool == "whiptail" else a for a in node_lists.addresses(count)))
+    no_items = "--noitem" if tool == "whiptail" else "--no-items"
+    # exec: the process measured is the tool itself, not a shell or xargs.
+    script = "eval exec %s --title Nodes %s --menu \"''\" 24 30 %d $(cat %s)" % (
+        tool, no_items, node_lists.ROWS_SHOWN, shlex.quote(path))
     return "sh -c %s" % shlex.quote(script)
 
 
@@ -63,7 +65,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--kelpset", default=None)
     parser.add_argument("--sizes", default="300,30000,100000")
-    parser.add_argument("--only", default="kelpset,dialog")
+    parser.add_argument("--only", default="kelpset,whiptail,dialog")
     parser.add_argument("--json", default=None)
     parser.add_argument("--ttybench", default=node_lists.DEFAULT_TTYBENCH)
     args = parser.parse_args()
@@ -79,9 +81,9 @@ def main():
                 results[("kelpset", count)] = run(
                     args.ttybench, "%s %s" % (shlex.quote(kelpset), shlex.quote(cfg)),
                     node_lists.INTO_NODES + " " + key_spec(count, True), "kelpset", os.path.join(d, "out.json"))
-            if "dialog" in node_lists.peers(only):
-                results[("dialog", count)] = run(args.ttybench, dialog_command(tmp, count), key_spec(count, False),
-                                                 "dialog", os.path.join(tmp, "dialog-%d.json" % count))
+            for tool in node_lists.peers(only):
+                results[(tool, count)] = run(args.ttybench, peer_command(tmp, tool, count), key_spec(count, False),
+                                             tool, os.path.join(tmp, "%s-%d.json" % (tool, count)))
     if args.json:
         with open(args.json, "w") as f:
             json.dump({"%s-%d" % k: v for k, v in results.items()}, f, indent=1)
