@@ -61,6 +61,8 @@ class headless : public backend {
 
   // ---- clock
   void set_time(std::time_t t) { wall_base_ = t; wall_ms_ = 0; }
+  // ---- size: the window made taller or shorter, as a resize does
+  void set_rows(int rows) { rows_ = rows; }
   std::uint32_t tick_count() const { return ticks_; }
 
   // ---- read back

@@ -95,6 +95,24 @@ TEST(Clock, WritesAtOnceThenOncePerMinute) {
   EXPECT_EQ(h.text(55, 1, 24), "Sun Jan 01 1995 12:01 am");
 }
 
+// A new screen size draws the title row again; the clock is on it at once.
+TEST(Clock, ComesBackAtOnceWhenTheScreenChangesSize) {
+  plat::headless h(25);
+  vuko_init();
+  vuko_title("T");
+  last_clock_time = 0;
+  h.set_time(new_year_1995);
+  vuko_clock();
+  for (const int rows : {24, 25}) {
+    SCOPED_TRACE(rows);
+    h.set_time(new_year_1995 + 10);  // inside the minute the clock was written in
+    h.set_rows(rows);
+    EXPECT_TRUE(vuko_follow_screen());
+    EXPECT_EQ(h.text(3, 1, 1), "T");
+    EXPECT_EQ(h.text(55, 1, 24), "Sun Jan 01 1995 12:00 am");
+  }
+}
+
 TEST(Popup, CentresTheBlinkingTextAndPutsTheScreenBack) {
   plat::headless h(25);
   vuko_init();

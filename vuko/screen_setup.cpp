@@ -97,6 +97,8 @@ bool vuko_follow_screen() {
   body_bottom = static_cast<std::int8_t>(rows - 1);
   vuko_mouse_hide();
   vuko_title(title_shown.c_str());
+  last_clock_time = 0;  // the title row was cleared: the clock comes back at once, not in a minute
+  vuko_clock();
   list_retake_saved_windows();
   vuko_mouse_show();
   return true;
