@@ -66,7 +66,11 @@ class address_index {
 };
 
 node_lookup::node_lookup(std::vector<nodecfg>& nodes) : nodes_(nodes), index_(std::make_unique<address_index>()) {
-  for (std::size_t i = 0; i < nodes_.size(); ++i) index_->add(nodes_[i].addr, i);
+  keys_.reserve(nodes_.capacity());
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    index_->add(nodes_[i].addr, i);
+    keys_.push_back(address_key(nodes_[i].addr));
+  }
 }
 
 node_lookup::~node_lookup() = default;
@@ -74,12 +78,14 @@ node_lookup::~node_lookup() = default;
 // Files list nodes mostly in the order of the table (a line per node, or a
 // group line of every few nodes): the records just after the one found last
 // are tried before the index, whose slots for a large table are each a miss
-// in the processor's cache.
+// in the processor's cache. They are tried in a row of their keys, eight to
+// a cache line, not in the records, which are more than a line each.
 std::size_t node_lookup::find(const fido_addr& addr) {
   constexpr std::size_t look_ahead = 48;
-  const std::size_t end = std::min(nodes_.size(), last_found_ + look_ahead);
+  const std::uint64_t key = address_key(addr);
+  const std::size_t end = std::min(keys_.size(), last_found_ + look_ahead);
   for (std::size_t guess = last_found_; guess < end; ++guess)
-    if (nodes_[guess].addr == addr) return last_found_ = guess;
+    if (keys_[guess] == key) return last_found_ = guess;
   const std::size_t found = index_->find(addr);
   if (found != address_index::none) last_found_ = found;
   return found;
@@ -89,6 +95,7 @@ std::size_t node_lookup::add(const fido_addr& addr) {
   const std::size_t found = find(addr);
   if (found != address_index::none) return found;
   const std::size_t index = append_node(nodes_, addr);
+  keys_.push_back(address_key(addr));
   index_->add(addr, index);
   last_found_ = index;
   return index;

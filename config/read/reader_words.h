@@ -79,6 +79,7 @@ class node_lookup {
   std::size_t find(const fido_addr& addr);
   std::vector<nodecfg>& nodes_;
   std::unique_ptr<address_index> index_;
+  std::vector<std::uint64_t> keys_;  // address_key of each record, in the records' order
   std::size_t last_found_ = 0;
 };
 

@@ -6,7 +6,6 @@
 #include "config/config_internal.h"
 #include "config/write/patch.h"
 #include "config/read/reader_findings.h"
-#include "config/save/settings_compare.h"
 #include "platform/platform.h"
 #include "vuko/vuko.h"
 
@@ -30,11 +29,11 @@ save_text text_to_save() {
   // can only be written whole.
   if (cfg_as_read.known && cfg_as_read.bytes == settings_as_read) return {.text = cfg_text(), .in_full = false};
   if (!cfg_as_read.known) return {.text = cfg_text(), .in_full = !cfg_as_read.absent};
-  tosser_config read_back{};
-  std::string patched = patched_cfg_text(cfg_as_read.bytes, tosser_cfg, &read_back);
+  bool reads_as_held = false;
+  std::string patched = patched_cfg_text(cfg_as_read.bytes, tosser_cfg, &reads_as_held);
   // The patched text must read back as the settings held, or the writer's
   // text, whose reading back is proven, goes in instead.
-  if (settings_differences(tosser_cfg, read_back).empty()) return {.text = std::move(patched), .in_full = false};
+  if (reads_as_held) return {.text = std::move(patched), .in_full = false};
   ++patch_fallbacks;
   return {.text = cfg_text(), .in_full = true};
 }

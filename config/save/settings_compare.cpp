@@ -88,14 +88,14 @@ void compare_nodes(differences& d, const tosser_config& h, const tosser_config& 
   read_nodes.reserve(r.nodecfgs.size());
   for (const nodecfg& n : r.nodecfgs) read_nodes[address_key(n.addr)] = &n;
   for (const nodecfg& x : h.nodecfgs) {
-    const std::string at = "node " + addr_text(x.addr) + " ";
     const auto found = read_nodes.find(address_key(x.addr));
     const nodecfg* y = found == read_nodes.end() ? nullptr : found->second;
+    if (y && same_node(x, *y, h.arcdefs.size(), r.arcdefs.size())) continue;
+    const std::string at = "node " + addr_text(x.addr) + " ";  // only for a node that differs
     if (!y) {
       d.note(at + "is missing");
       continue;
     }
-    if (same_node(x, *y, h.arcdefs.size(), r.arcdefs.size())) continue;
     d.check(at + "route", addr_text(x.route), addr_text(y->route));
     d.check(at + "archive program", program_of(x, h.arcdefs.size()), program_of(*y, r.arcdefs.size()));
     d.check(at + "pkttype", x.pkttype, y->pkttype);

@@ -1081,17 +1081,19 @@ tosser_config with_origins_in(const tosser_config& now, const tosser_config& rea
 
 }  // namespace
 
-std::string patched_cfg_text(const std::string& file, const tosser_config& now, tosser_config* read_back) {
+std::string patched_cfg_text(const std::string& file, const tosser_config& now, bool* reads_as_held) {
   std::string text = patched_once(file, now);
   // A line kept as written can say something else beside the lines that
   // changed: USEPACKER RAR 1:1/2, read as none while no program RAR was
   // defined above it, names the program RAR the sysop has added since. The
   // text is patched once more from what it says to what the menus hold.
-  tosser_config read = settings_of_text(text);
-  if (!settings_differences(now, read).empty()) {
-    text = patched_once(text, with_origins_in(now, read));
-    if (read_back) read = settings_of_text(text);
+  bool same = false;
+  {
+    const tosser_config read = settings_of_text(text);
+    same = settings_differences(now, read).empty();
+    if (!same) text = patched_once(text, with_origins_in(now, read));
   }
-  if (read_back) *read_back = std::move(read);
+  if (!same && reads_as_held) same = settings_differences(now, settings_of_text(text)).empty();
+  if (reads_as_held) *reads_as_held = same;
   return text;
 }

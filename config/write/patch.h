@@ -11,8 +11,9 @@
 // The text of `file` (the bytes read at start) changed to hold the settings
 // `now` instead of those it gave when read. The text is read back (and
 // patched once more where a kept line would say otherwise beside the
-// changed ones); with read_back, what the text returned reads as.
-std::string patched_cfg_text(const std::string& file, const tosser_config& now, tosser_config* read_back = nullptr);
+// changed ones); with reads_as_held, whether the text returned reads back
+// as `now`, setting by setting (settings_differences finds none).
+std::string patched_cfg_text(const std::string& file, const tosser_config& now, bool* reads_as_held = nullptr);
 
 struct reading_trace;
 
