@@ -2,7 +2,7 @@
 #include "commands/address_mask.h"
 
 #include "commands/command_internal.h"
-#include "config/refusals.h"
+#include "config/refuse/refusals.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "commands/commands.h"
 #include "config/config.h"
-#include "config/record_edits.h"
+#include "config/edit/record_edits.h"
 
 // A command that cannot go ahead: its exit status and the reason.
 struct command_failure {

@@ -4,8 +4,8 @@
 
 #include "commands/command_internal.h"
 #include "commands/word_split.h"
-#include "config/record_edits.h"
-#include "config/refusals.h"
+#include "config/edit/record_edits.h"
+#include "config/refuse/refusals.h"
 
 namespace {
 

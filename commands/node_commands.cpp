@@ -6,8 +6,8 @@
 #include "commands/address_mask.h"
 #include "commands/command_internal.h"
 #include "commands/word_split.h"
-#include "config/record_edits.h"
-#include "config/writer_lines.h"
+#include "config/edit/record_edits.h"
+#include "config/write/writer_lines.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "commands/command_internal.h"
 #include "commands/word_split.h"
-#include "config/record_edits.h"
+#include "config/edit/record_edits.h"
 
 namespace {
 

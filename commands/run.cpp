@@ -10,10 +10,10 @@
 
 #include "commands/command_internal.h"
 #include "commands/word_split.h"
-#include "config/changes.h"
-#include "config/password_mask.h"
-#include "config/quiet_read.h"
-#include "config/table_limits.h"
+#include "config/write/changes.h"
+#include "config/write/password_mask.h"
+#include "config/read/quiet_read.h"
+#include "config/refuse/table_limits.h"
 
 std::function<void()> before_command_save;
 

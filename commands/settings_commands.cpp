@@ -6,9 +6,9 @@
 #include <string>
 
 #include "commands/command_internal.h"
-#include "config/record_edits.h"
-#include "config/record_guards.h"
-#include "config/writer_lines.h"
+#include "config/edit/record_edits.h"
+#include "config/refuse/record_guards.h"
+#include "config/write/writer_lines.h"
 
 namespace {
 

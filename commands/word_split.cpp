@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "config/password_mask.h"
+#include "config/write/password_mask.h"
 
 namespace {
 

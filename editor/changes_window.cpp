@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "config/changes.h"
+#include "config/write/changes.h"
 #include "config/config.h"
 #include "editor/editor.h"
 #include "editor/paged_list.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "config/config.h"
-#include "config/record_edits.h"
-#include "config/refusals.h"
+#include "config/edit/record_edits.h"
+#include "config/refuse/refusals.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "editor/flag_list.h"

@@ -10,7 +10,7 @@
 
 #include "editor/editor.h"
 
-// Why a proposed text cannot be stored: empty when it can (see config/refusals.h).
+// Why a proposed text cannot be stored: empty when it can (see config/refuse/refusals.h).
 using text_check = std::function<std::string(const char* text)>;
 
 struct checked_input {

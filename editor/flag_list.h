@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "config/record_edits.h"
+#include "config/edit/record_edits.h"
 #include "editor/table_menu.h"
 
 struct flag_list_texts {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "config/table_limits.h"
+#include "config/refuse/table_limits.h"
 
 void notice_past_limit(tosser_table which, std::size_t count);
 // Every notice may show again (a new run; tests).

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "config/config.h"
-#include "config/record_edits.h"
+#include "config/edit/record_edits.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "editor/flag_list.h"

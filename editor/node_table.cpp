@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "config/record_edits.h"
+#include "config/edit/record_edits.h"
 #include "editor/limit_notice.h"
 #include "editor/table_menu.h"
 

@@ -1,7 +1,7 @@
 // Paths and file names: the three mail directories and the area and log
 // files, each edited in an input box.
 #include "config/config.h"
-#include "config/record_guards.h"
+#include "config/refuse/record_guards.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "vuko/vuko.h"

@@ -6,7 +6,7 @@
 // Del removes the record under the bar, F5 copies it to the table's
 // clipboard, F6 pastes the clipboard over it, Enter opens it. What each of
 // these changes in the table, and what it refuses, is the record edits'
-// (config/record_edits.h); the engine adds the boxes and the list.
+// (config/edit/record_edits.h); the engine adds the boxes and the list.
 //
 // Two levels, named alike in every editor: `<record>_table_menu()` lists the
 // table, `<record>_record_menu(k)` shows every setting of record k.

@@ -1,13 +1,13 @@
 // The editor's way out when memory runs short. The table changes themselves
 // (insert, delete, copy and paste of whole records, the clipboards) are the
-// record edits' (config/record_edits.h); a growth they cannot have ends the
+// record edits' (config/edit/record_edits.h); a growth they cannot have ends the
 // program here.
 #pragma once
 
 #include <new>
 #include <utility>
 
-#include "config/record_edits.h"
+#include "config/edit/record_edits.h"
 
 // "\nMemory Allocation Error\n" on the standard output and exit status 1 at
 // once: no key wait; the screen is given back first, so the message stays

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "config/changes.h"
+#include "config/write/changes.h"
 #include "config/config.h"
-#include "config/password_mask.h"
+#include "config/write/password_mask.h"
 #include "tests/support/config_compare.h"
 #include "tests/support/editor_menu_fixture.h"
 

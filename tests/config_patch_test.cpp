@@ -9,9 +9,9 @@
 
 #include "config/config.h"
 #include "config/config_internal.h"
-#include "config/patch.h"
-#include "config/settings_compare.h"
-#include "config/record_edits.h"
+#include "config/write/patch.h"
+#include "config/save/settings_compare.h"
+#include "config/edit/record_edits.h"
 #include "tests/support/config_compare.h"
 #include "tests/support/scratch_files.h"
 

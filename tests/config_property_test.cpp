@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "config/refusals.h"
+#include "config/refuse/refusals.h"
 #include "config/config.h"
 #include "config/config_internal.h"
-#include "config/record_edits.h"
+#include "config/edit/record_edits.h"
 #include "tests/support/config_compare.h"
 #include "tests/support/random_edits.h"
 #include "tests/support/scratch_files.h"

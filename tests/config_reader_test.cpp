@@ -12,7 +12,7 @@
 #include "tests/support/scratch_files.h"
 #include "tests/support/library_state.h"
 #include "config/config_internal.h"
-#include "config/reader_trace.h"
+#include "config/read/reader_trace.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "config/record_guards.h"
-#include "config/refusals.h"
+#include "config/refuse/record_guards.h"
+#include "config/refuse/refusals.h"
 #include "config/config.h"
 #include "config/config_internal.h"
 #include "tests/support/config_compare.h"

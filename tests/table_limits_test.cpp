@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "config/table_limits.h"
+#include "config/refuse/table_limits.h"
 #include "editor/limit_notice.h"
 #include "support/editor_menu_fixture.h"
 

@@ -17,8 +17,8 @@
 
 #include "config/config.h"
 #include "config/config_internal.h"
-#include "config/patch.h"
-#include "config/reader_findings.h"
+#include "config/write/patch.h"
+#include "config/read/reader_findings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "config/config.h"
 #include "config/config_internal.h"
-#include "config/reader_findings.h"
+#include "config/read/reader_findings.h"
 #include "editor/editor.h"
 #include "editor/limit_notice.h"
 #include "editor/table_ops.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "config/config.h"
-#include "config/refusals.h"
-#include "config/record_edits.h"
+#include "config/refuse/refusals.h"
+#include "config/edit/record_edits.h"
 
 namespace cfgtest {
 

@@ -1,0 +1,64 @@
+#include "config/write/piece_edit.h"
+
+#include <algorithm>
+
+namespace {
+
+bool is_separator(char c) { return c != '\0' && static_cast<unsigned char>(c) <= ' '; }
+
+// One change at a place of the piece, in the order they are applied.
+struct operation {
+  std::size_t begin, end;  // the text replaced: empty for an insertion
+  std::size_t order;       // insertions at one place keep the order they were made in
+  const std::string* text;
+  bool before_word;
+  bool insertion;
+};
+
+}  // namespace
+
+void piece_edit::add_word(std::uint16_t at, bool before_word, std::string word) {
+  added_length += word.size() + 1;
+  inserted.push_back({at, before_word, std::move(word)});
+}
+
+std::string render_piece(std::string_view raw, const piece_edit& edit) {
+  if (edit.rewritten) return edit.text;
+  static const std::string nothing;
+  std::vector<operation> ops;
+  std::size_t order = 0;
+  // A removed word takes the blanks in front of it, so the words around it
+  // keep one separator between them.
+  for (const word_at& w : edit.removed_words) {
+    std::size_t begin = w.begin;
+    while (begin > 0 && is_separator(raw[begin - 1])) --begin;
+    ops.push_back({begin, w.end, order++, &nothing, false, false});
+  }
+  for (const auto& [w, text] : edit.replaced_words) ops.push_back({w.begin, w.end, order++, &text, false, false});
+  for (const word_insertion& i : edit.inserted) ops.push_back({i.at, i.at, order++, &i.text, i.before_word, true});
+  // By place; at one place insertions first, then a removal before a replacement of the same word.
+  std::stable_sort(ops.begin(), ops.end(), [](const operation& a, const operation& b) {
+    if (a.begin != b.begin) return a.begin < b.begin;
+    if (a.insertion != b.insertion) return a.insertion;
+    return a.text->empty() && !b.text->empty();
+  });
+  std::string out;
+  out.reserve(raw.size() + edit.added_length);
+  std::size_t at = 0;
+  for (const operation& op : ops) {
+    if (op.insertion) {
+      if (op.begin > at) out.append(raw.substr(at, op.begin - at)), at = op.begin;
+      if (op.before_word)
+        out.append(*op.text).append(" ");
+      else
+        out.append(" ").append(*op.text);
+      continue;
+    }
+    if (op.end <= at) continue;  // a word already removed with the blanks of the next
+    if (op.begin > at) out.append(raw.substr(at, op.begin - at));
+    out.append(*op.text);
+    at = op.end;
+  }
+  if (at < raw.size()) out.append(raw.substr(at));
+  return out;
+}
