@@ -8,7 +8,7 @@
 
 #include "commands/commands.h"
 #include "config/config.h"
-#include "config/reader_findings.h"
+#include "config/read/reader_findings.h"
 #include "editor/editor.h"
 #include "platform/platform.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "config/reader_findings.h"
+#include "config/read/reader_findings.h"
 #include "editor/editor.h"
 #include "platform/platform.h"
 #include "vuko/vuko.h"
