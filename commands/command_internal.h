@@ -36,6 +36,16 @@ class command_args {
   std::size_t next_;
 };
 
+// The FIELD VALUE pairs to the end of the line, each given to
+// set_field(k, field, value) in turn: one record's fields in one command.
+template <class SetField>
+void set_fields(std::size_t k, command_args& args, SetField set_field) {
+  do {
+    const std::string& field = args.take("FIELD");
+    set_field(k, field, args.take("VALUE"));
+  } while (!args.done());
+}
+
 // What the commands print: text, or JSON values when --json is given.
 struct command_output {
   const command_options& options;

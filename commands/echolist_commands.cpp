@@ -69,13 +69,6 @@ void set_echolist_field(std::size_t k, const std::string& field, const std::stri
   }
 }
 
-void set_echolist_fields(std::size_t k, command_args& args) {
-  do {
-    const std::string& field = args.take("FIELD");
-    set_echolist_field(k, field, args.take("VALUE"));
-  } while (!args.done());
-}
-
 void add_echolist(command_args args) {
   const std::string path = upper_cased(args.take("PATH"));
   if (is_blank_text(path.c_str())) usage_error("missing PATH");
@@ -83,7 +76,7 @@ void add_echolist(command_args args) {
   check_fits(path, sizeof(echolist::path), "PATH");
   const std::size_t at = tosser_cfg.echolists.size();
   refuse_if(insert_new_record(echo_list_records(), at, path.c_str()));
-  if (!args.done()) set_echolist_fields(at, args);
+  if (!args.done()) set_fields(at, args, set_echolist_field);
 }
 
 void list_echolists(command_args args, command_output& out) {
@@ -121,7 +114,7 @@ void echolist_command(command_args args, command_output& out) {
   if (same_word(verb, "set")) {
     const std::size_t k = named_echolist(rest.take("PATH"));
     if (rest.done()) usage_error("missing FIELD");
-    return set_echolist_fields(k, rest);
+    return set_fields(k, rest, set_echolist_field);
   }
   if (same_word(verb, "del")) {
     const std::size_t k = named_echolist(rest.take("PATH"));

@@ -114,19 +114,12 @@ void set_node_field(std::size_t k, const std::string& field, const std::string& 
   }
 }
 
-void set_node_fields(std::size_t k, command_args& args) {
-  do {
-    const std::string& field = args.take("FIELD");
-    set_node_field(k, field, args.take("VALUE"));
-  } while (!args.done());
-}
-
 void add_node(command_args args) {
   const std::string& address = args.take("ADDR");
   if (is_blank_text(address.c_str())) usage_error("missing ADDR");
   const std::size_t at = tosser_cfg.nodecfgs.size();
   refuse_if(insert_new_record(node_records(), at, address.c_str()));
-  if (!args.done()) set_node_fields(at, args);
+  if (!args.done()) set_fields(at, args, set_node_field);
 }
 
 void change_nodes(command_args args) {
@@ -134,7 +127,7 @@ void change_nodes(command_args args) {
   if (args.done()) usage_error("missing FIELD");
   for (std::size_t k : nodes) {
     command_args fields = args;  // every node gets every field
-    set_node_fields(k, fields);
+    set_fields(k, fields, set_node_field);
   }
 }
 

@@ -49,13 +49,6 @@ void set_program_field(std::size_t k, const std::string& field, const std::strin
   }
 }
 
-void set_program_fields(std::size_t k, command_args& args) {
-  do {
-    const std::string& field = args.take("FIELD");
-    set_program_field(k, field, args.take("VALUE"));
-  } while (!args.done());
-}
-
 void add_program(command_args args) {
   const std::string name = upper_cased(args.take("NAME"));
   if (is_blank_text(name.c_str())) usage_error("missing NAME");
@@ -64,7 +57,7 @@ void add_program(command_args args) {
   const std::size_t at = tosser_cfg.arcdefs.size();
   refuse_if(insert_new_record(archive_program_records(), at, name.c_str()));
   if (tosser_cfg.arcdefs.size() == at) refuse("no more archive programs fit: a node could not name another");
-  if (!args.done()) set_program_fields(at, args);
+  if (!args.done()) set_fields(at, args, set_program_field);
 }
 
 void list_programs(command_args args, command_output& out) {
@@ -98,7 +91,7 @@ void program_command(command_args args, command_output& out) {
   if (same_word(verb, "set")) {
     const std::size_t k = named_program(rest.take("NAME"));
     if (rest.done()) usage_error("missing FIELD");
-    return set_program_fields(k, rest);
+    return set_fields(k, rest, set_program_field);
   }
   if (same_word(verb, "del")) {
     const std::size_t k = named_program(rest.take("NAME"));
