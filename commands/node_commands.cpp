@@ -144,7 +144,7 @@ void list_nodes(command_args args, command_output& out) {
   } else {
     const std::string mask = args.take("MASK");
     args.finish();
-    nodes = parse_mask(mask).exact ? named_nodes(mask) : matching_nodes(parse_mask(mask));
+    nodes = named_nodes(mask);  // a mask that matches nothing is answered, as a missing address is
   }
   if (out.options.json) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();

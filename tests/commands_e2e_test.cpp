@@ -146,9 +146,12 @@ TEST_F(Commands, MasksChangeAndRemoveTheNodesTheyName) {
   EXPECT_EQ(left.find("2:250/102 "), std::string::npos) << left;
   EXPECT_EQ(left.find("2:250/102.1 "), std::string::npos) << left;
   EXPECT_NE(left.find("2:250/101 "), std::string::npos) << left;
-  const run_result none = run({"node", "del", "3:*"});
-  EXPECT_EQ(none.status, 1);
-  EXPECT_EQ(none.err, "kelpset: no node matches 3:*\n");
+  for (const std::string verb : {"del", "list"}) {
+    const run_result none = verb == "del" ? run({"node", "del", "3:*"}) : run({"node", "3:*"});
+    EXPECT_EQ(none.status, 1) << verb;
+    EXPECT_EQ(none.err, "kelpset: no node matches 3:*\n") << verb;
+    EXPECT_EQ(none.out, "") << verb;
+  }
 }
 
 // The menus' texts, nothing written.
