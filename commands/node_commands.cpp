@@ -15,12 +15,6 @@ const char* program_name(const nodecfg& node) {
   return node.arctype < tosser_cfg.total_arcdefs() ? tosser_cfg.arcdefs[node.arctype].name : "NONE";
 }
 
-const char* packet_type_text(std::uint16_t type) {
-  if (type == PKT_TYPE_2) return "2";
-  if (type == PKT_TYPE_2_2) return "2.2";
-  return "2+";
-}
-
 // The five mail status words with their attribute, as the file names them.
 const mail_status_group* status_named(const std::string& word) {
   for (const mail_status_group& group : mail_status_groups)
@@ -30,7 +24,7 @@ const mail_status_group* status_named(const std::string& word) {
 
 std::string node_line(const nodecfg& node, const command_options& options) {
   std::vector<std::string> words = {written_addr(node.addr), "USEPACKER", program_name(node), "PKTTYPE",
-                                    packet_type_text(node.pkttype)};
+                                    packet_type_name(node.pkttype)};
   for (const mail_status_group& group : mail_status_groups)
     if (node.attr & group.bit) words.emplace_back(group.keyword);
   if (node.route.zone != 0) words.insert(words.end(), {"ROUTE_TO", written_addr(node.route)});
@@ -178,7 +172,7 @@ void edit_flag_list(std::vector<areafix_flag>& flags, const std::string& field, 
 nlohmann::ordered_json node_json(const nodecfg& node, const command_options& options) {
   nlohmann::ordered_json object = {{"ADDRESS", written_addr(node.addr)},
                            {"USEPACKER", program_name(node)},
-                           {"PKTTYPE", packet_type_text(node.pkttype)},
+                           {"PKTTYPE", packet_type_name(node.pkttype)},
                            {"PKTPWD", shown_secret(node.pktpwd, options)},
                            {"AREAFIX", shown_secret(node.password, options)},
                            {"FLAGS", flag_words(node.flags)},

@@ -5,6 +5,7 @@
 
 #include "config/config.h"
 #include "config/edit/record_edits.h"
+#include "config/write/writer_lines.h"
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "editor/flag_list.h"
@@ -47,12 +48,6 @@ enum node_item {
 
 const char* archive_name(const nodecfg& node) {
   return node.arctype < tosser_cfg.total_arcdefs() ? tosser_cfg.arcdefs[node.arctype].name : "None";
-}
-
-const char* packet_type_name(std::uint16_t type) {
-  if (type == PKT_TYPE_2) return "2";
-  if (type == PKT_TYPE_2_2) return "2.2";
-  return "2+";
 }
 
 const char* status_name(std::uint16_t attr) {

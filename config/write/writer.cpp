@@ -322,6 +322,12 @@ int writer_rank(const char* keyword) {
   return -1;
 }
 
+const char* packet_type_name(std::uint16_t type) {
+  if (type == PKT_TYPE_2) return "2";
+  if (type == PKT_TYPE_2_2) return "2.2";
+  return "2+";
+}
+
 const char* packet_type_word(std::uint16_t type) { return type == PKT_TYPE_2_2 ? "2.2" : "2"; }
 
 std::uint16_t packet_type_as_read_back(std::uint16_t type) {

@@ -41,6 +41,9 @@ inline constexpr mail_status_group mail_status_groups[] = {
 // and would read back as 7FFFFFFF; ALL stays ALL.
 std::uint32_t log_mask_as_written(std::uint32_t mask);
 
+// "2+", "2.2" or "2": a node's packet type in the file's words, as the
+// menus and the scripting commands show it.
+const char* packet_type_name(std::uint16_t type);
 // "2.2" or "2"; the type a node's packet type reads back as.
 const char* packet_type_word(std::uint16_t type);
 std::uint16_t packet_type_as_read_back(std::uint16_t type);
