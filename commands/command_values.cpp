@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "commands/command_internal.h"
-#include "config/write/password_mask.h"
+#include "config/read/password_mask.h"
 
 void refuse(const std::string& why) { throw command_failure{COMMAND_REFUSED, why}; }
 void usage_error(const std::string& why) { throw command_failure{COMMAND_USAGE, why}; }

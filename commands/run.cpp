@@ -11,7 +11,7 @@
 #include "commands/command_internal.h"
 #include "commands/word_split.h"
 #include "config/write/changes.h"
-#include "config/write/password_mask.h"
+#include "config/read/password_mask.h"
 #include "config/read/quiet_read.h"
 #include "config/refuse/table_limits.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "config/write/password_mask.h"
+#include "config/read/password_mask.h"
 
 namespace {
 

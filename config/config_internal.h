@@ -32,6 +32,10 @@ constexpr std::size_t MAX_LINE = 255;
 
 // The whole text a save puts in the file, CR LF line ends.
 std::string cfg_text();
+// Where the writer puts a keyword's lines: 0 for its first line, growing;
+// -1 for a keyword it never writes (FAST_OPEN). The password rule
+// (password_mask.h) takes it for the file's keywords.
+int writer_rank(const char* keyword);
 // The one line the writer gives a record, without its line end: these two
 // cannot be continued on a second line, so they must fit MAX_LINE. A node
 // without an Areafix password has no AREAFIX line (empty text).

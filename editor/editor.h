@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/write/password_mask.h"
+#include "config/read/password_mask.h"
 #include "vuko/vuko.h"
 
 // The program's version: the build's project version.

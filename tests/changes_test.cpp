@@ -8,7 +8,7 @@
 
 #include "config/write/changes.h"
 #include "config/config.h"
-#include "config/write/password_mask.h"
+#include "config/read/password_mask.h"
 #include "tests/support/config_compare.h"
 #include "tests/support/editor_menu_fixture.h"
 

@@ -9,8 +9,9 @@
 
 #include "config/config.h"
 #include "config/config_internal.h"
+#include "config/read/settings_of_text.h"
 #include "config/write/patch.h"
-#include "config/save/settings_compare.h"
+#include "config/write/settings_compare.h"
 #include "config/edit/record_edits.h"
 #include "tests/support/config_compare.h"
 #include "tests/support/scratch_files.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "config/write/password_mask.h"
+#include "config/read/password_mask.h"
 
 enum class finding_kind {
   blank,      // an empty line (counted, not listed)

@@ -1,10 +1,11 @@
 // A configuration file's text read in memory into a record of its own, as
 // a save reads the file again and reads back what it would write.
+#include "config/read/settings_of_text.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "config/config_internal.h"
-#include "config/write/patch.h"
 #include "config/read/reader_trace.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "config/config_internal.h"
-#include "config/write/password_mask.h"
+#include "config/read/password_mask.h"
 
 namespace {
 

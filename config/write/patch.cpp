@@ -34,7 +34,8 @@
 #include "config/config_internal.h"
 #include "config/write/piece_edit.h"
 #include "config/read/reader_trace.h"
-#include "config/save/settings_compare.h"
+#include "config/read/settings_of_text.h"
+#include "config/write/settings_compare.h"
 #include "config/write/writer_lines.h"
 
 namespace {

@@ -14,10 +14,3 @@
 // changed ones); with reads_as_held, whether the text returned reads back
 // as `now`, setting by setting (settings_differences finds none).
 std::string patched_cfg_text(const std::string& file, const tosser_config& now, bool* reads_as_held = nullptr);
-
-struct reading_trace;
-
-// Reads text as a whole configuration file into a record of its own;
-// tosser_cfg is not touched. With a trace, notes which piece of the text
-// gave which setting.
-tosser_config settings_of_text(const std::string& text, reading_trace* trace = nullptr);

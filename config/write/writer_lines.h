@@ -23,9 +23,7 @@ struct setting_writer {
 };
 std::span<const setting_writer> setting_lines();
 
-// Where the writer puts a keyword's lines: 0 for its first line, growing;
-// -1 for a keyword it never writes (FAST_OPEN).
-int writer_rank(const char* keyword);
+// writer_rank, the writer's order of keywords, is in config_internal.h.
 
 // The five mail status keywords and their node attribute.
 struct mail_status_group {

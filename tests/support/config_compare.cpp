@@ -1,7 +1,7 @@
 #include "tests/support/config_compare.h"
 
-#include "config/write/patch.h"
-#include "config/save/settings_compare.h"
+#include "config/read/settings_of_text.h"
+#include "config/write/settings_compare.h"
 
 namespace cfgtest {
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "config/config.h"
-#include "config/save/settings_compare.h"
+#include "config/write/settings_compare.h"
 #include "config/write/writer_lines.h"
 
 namespace {

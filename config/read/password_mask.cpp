@@ -1,9 +1,8 @@
-#include "config/write/password_mask.h"
+#include "config/read/password_mask.h"
 
 #include <cstring>
 
 #include "config/config_internal.h"
-#include "config/write/writer_lines.h"
 
 namespace {
 
