@@ -74,7 +74,7 @@ std::string line_end_of(const std::string& file) {
 }
 
 
-// ---- the file as read, and the plan of what changes ------------------------
+// ---- the file as read (patch_index): node groups, pieces by line ------------
 
 // What a node-list piece lists, and the group of nodes one of its lines is.
 enum class list_kind : std::uint8_t { none, status, usepacker, pkttype, route };
@@ -176,7 +176,7 @@ struct patch_index {
   }
 };
 
-// ---- building the index -----------------------------------------------------
+// ---- building the index (index_builder); the plan of what changes (patch_plan) ---
 class index_builder {
  public:
   explicit index_builder(patch_index& index) : x_(index) {}
@@ -316,7 +316,7 @@ struct patch_plan {
 };
 
 
-// ---- the text ---------------------------------------------------------------
+// ---- the text of the index and the plan (render) ----------------------------
 // The file's lines in order: each copied as it stands, or as its pieces
 // with their edits, with the new lines planned before and after it.
 class renderer {
@@ -461,7 +461,7 @@ class renderer {
 
 std::string render(const patch_index& index, const patch_plan& plan) { return renderer(index, plan).render(); }
 
-// ---- edits of the plan --------------------------------------------------------
+// ---- edits of the plan: pieces rewritten or removed, words removed ----------
 
 void remove_piece(const patch_index& index, patch_plan& plan, std::uint32_t p) {
   plan.edits[p].removed = true;
@@ -1040,6 +1040,7 @@ class node_pass {
 
 void patch_nodes(const patch_index& index, patch_plan& plan) { node_pass(index, plan).run(); }
 
+// ---- the whole patch: the passes in order, then once more (patched_cfg_text) ---
 // The text of file changed from the settings it gave (was, as its trace
 // says) to the settings held.
 std::string patched_text(const std::string& file, const reading_trace& trace, const tosser_config& was,
