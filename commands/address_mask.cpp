@@ -23,7 +23,10 @@ address_mask parse_mask(const std::string& text) {
   mask.text = text;
   if (text.find('*') == std::string::npos) {
     mask.exact = true;
-    refuse_if(address_text_refusal(text.c_str(), mask.addr));
+    // A mask is grammar: one that names no address is a usage error, as a
+    // malformed pattern is.
+    if (const std::string why = address_text_refusal(text.c_str(), mask.addr); !why.empty())
+      usage_error("bad address mask " + printable(text) + ": " + why);
     return mask;
   }
   // zone[:net[/node[.point]]], each part after its separator.
