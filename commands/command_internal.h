@@ -121,4 +121,4 @@ std::vector<std::string> take_command_flags(std::vector<std::string>& words, com
 // Whether the words make a command that may change the file.
 bool changes_file(const std::vector<std::string>& words);
 // Applies one command to tosser_cfg; throws command_failure.
-void apply_command(const std::vector<std::string>& words, const command_flags& flags, command_output& out);
+void apply_command(const std::vector<std::string>& words, command_output& out, const command_flags& flags = {});

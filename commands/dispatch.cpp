@@ -55,8 +55,8 @@ const option_entry* option_named(const char* arg) {
   return nullptr;
 }
 
-// - (standard input) and -- (the options' end) are no options.
-bool looks_like_option(const char* arg) { return arg[0] == '-' && arg[1] != '\0' && std::strcmp(arg, "--") != 0; }
+// - (standard input) is no option.
+bool looks_like_option(const char* arg) { return arg[0] == '-' && arg[1] != '\0'; }
 
 void add_fault(program_arguments& a, const std::string& fault) {
   if (a.fault.empty()) a.fault = fault;
@@ -106,10 +106,10 @@ program_arguments read_program_arguments(int argc, char** argv) {
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (options_ended || !looks_like_option(arg)) {
-      rest.emplace_back(arg);
-    } else if (std::strcmp(arg, "--") == 0) {
+    if (!options_ended && std::strcmp(arg, "--") == 0) {
       options_ended = true;
+    } else if (options_ended || !looks_like_option(arg)) {
+      rest.emplace_back(arg);
     } else if (const option_entry* option = option_named(arg)) {
       const char* value = nullptr;
       if (option->value_name != nullptr) {
@@ -162,7 +162,7 @@ void check_flags(const std::vector<std::string>& words, const command_flags& fla
 
 }  // namespace
 
-void apply_command(const std::vector<std::string>& words, const command_flags& flags, command_output& out) {
+void apply_command(const std::vector<std::string>& words, command_output& out, const command_flags& flags) {
   const std::string& verb = words.at(0);
   check_flags(words, flags);
   const command_args args(words, 1, flags);

@@ -160,7 +160,7 @@ bool apply_all(const std::vector<numbered_command>& commands, command_output& ou
   bool changing = false;
   for (const numbered_command& command : commands) {
     try {
-      apply_command(command.words, command.flags, out);
+      apply_command(command.words, out, command.flags);
     } catch (command_failure& failure) {
       if (command.line != 0) failure.message = "line " + std::to_string(command.line) + ": " + failure.message;
       throw;

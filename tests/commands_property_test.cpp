@@ -297,7 +297,9 @@ void run_both_ways(const std::string& text, unsigned seed, int steps) {
       apply_command(s.words, out);
       by_command = tosser_cfg;
     } catch (const command_failure& failure) {
-      ASSERT_EQ(failure.status, COMMAND_REFUSED) << describe(s.words) << failure.message;
+      // A mask that is no address is grammar; every other failure a refusal.
+      const bool bad_mask = failure.message.rfind("bad address mask", 0) == 0;
+      ASSERT_EQ(failure.status, bad_mask ? COMMAND_USAGE : COMMAND_REFUSED) << describe(s.words) << failure.message;
       command_refused = true;
     }
     tosser_cfg = by_edit;
