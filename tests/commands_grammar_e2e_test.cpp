@@ -129,6 +129,7 @@ TEST_F(CommandLine, EveryArgumentVectorHasItsStatusAndNoneTakesTheScreen) {
       {{"-V"}, 3, "unknown option -V"},
       {{"get", "NOTIFY", "-x"}, 3, "unknown option -x"},
       {{"program", "set", "ZIP", "PACK", "-x"}, 3, "unknown option -x"},
+      {{"--", "program", "set", "ZIP", "PACK", "-x"}, 0, ""},
       {{"--help"}, 0, "usage: kelpset [cfg_file]"},
       {{"set", "NOTIFY", "5", "-h"}, 0, "usage: kelpset [cfg_file]"},
       {{"--bogus", "--help"}, 0, "usage: kelpset [cfg_file]"},
@@ -178,7 +179,8 @@ TEST_F(CommandLine, EveryArgumentVectorHasItsStatusAndNoneTakesTheScreen) {
 }
 
 // The editor's line as it always was: a further word after the file is
-// ignored when a sysop starts kelpset on a terminal.
+// ignored when a sysop starts kelpset on a terminal (without one it is a
+// usage error, above).
 TEST_F(CommandLine, AFurtherWordOnATerminalStillOpensTheEditor) {
   terminal_session editor(kelpset_options({cfg, "extra"}));
   EXPECT_TRUE(wait_main_menu(editor)) << editor.screen_text();
