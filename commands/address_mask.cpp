@@ -12,7 +12,7 @@ std::optional<std::uint16_t> mask_part(const std::string& part, const std::strin
   if (same_word(part, "ALL")) return ADDR_ALL;
   if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos ||
       std::stoul(part) > 65535)
-    usage_error("bad address mask " + mask);
+    usage_error("bad address mask " + printable(mask));
   return static_cast<std::uint16_t>(std::stoul(part));
 }
 

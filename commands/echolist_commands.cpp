@@ -82,7 +82,7 @@ void clear_echolist_field(std::size_t k, const std::string& field) {
       return echo_list_flags_change_refusal(list, flags);
     }));
   } else if (same_word(field, "PATH") || same_word(field, "ADDFLAG") || same_word(field, "DELFLAG")) {
-    usage_error("echolist unset takes no " + upper_cased(field) + " (fields: HUB PASSWORD FORWARD FLAGS)");
+    usage_error("echolist unset takes no " + printable(upper_cased(field)) + " (fields: HUB PASSWORD FORWARD FLAGS)");
   } else {
     usage_error("unknown echolist field " + printable(field));
   }

@@ -131,7 +131,7 @@ void clear_node_field(std::size_t k, const std::string& field) {
   } else if (const mail_status_group* status = status_named(field)) {
     set_node_attribute(node, status->bit, false);
   } else if (same_word(field, "ADDRESS") || same_word(field, "ADDFLAG") || same_word(field, "DELFLAG")) {
-    usage_error("node unset takes no " + upper_cased(field) + " (fields: USEPACKER PKTTYPE PKTPWD AREAFIX FLAGS "
+    usage_error("node unset takes no " + printable(upper_cased(field)) + " (fields: USEPACKER PKTTYPE PKTPWD AREAFIX FLAGS "
                 "ROUTE_TO HOLD CRASH DIRECT PASSIVE SEND_NOTIFY)");
   } else {
     usage_error("unknown node field " + printable(field));

@@ -90,18 +90,19 @@ std::vector<numbered_command> batch_of(std::FILE* in) {
 }
 
 std::vector<numbered_command> commands_of(const command_line& line) {
-  if (line.words[0] != "batch") {
-    std::vector<numbered_command> one = {command_of(0, line.words)};
+  std::vector<numbered_command> one = {command_of(0, line.words)};
+  if (one[0].words[0] != "batch") {
     read_values_from_stdin(one[0].words);
     return one;
   }
-  if (line.words.size() > 2) usage_error(line.words[2] == "--missing-ok" || line.words[2] == "--changed"
-                                              ? line.words[2] + " goes on a batch line, with its command"
-                                              : "batch takes one FILE");
+  const std::vector<std::string>& words = one[0].words;
+  if (one[0].flags.missing_ok || one[0].flags.changed)
+    usage_error("--missing-ok and --changed go on a batch line, with their command");
+  if (words.size() > 2) usage_error("batch takes one FILE");
   std::vector<numbered_command> commands;
-  if (line.words.size() == 2 && line.words[1] != "-") {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(line.words[1].c_str(), "rb"), std::fclose);
-    if (!file) throw command_failure{COMMAND_FILE_FAILED, "cannot read the batch " + line.words[1]};
+  if (words.size() == 2 && words[1] != "-") {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(words[1].c_str(), "rb"), std::fclose);
+    if (!file) throw command_failure{COMMAND_FILE_FAILED, "cannot read the batch " + printable(words[1])};
     commands = batch_of(file.get());
   } else {
     commands = batch_of(stdin);

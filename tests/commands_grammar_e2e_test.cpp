@@ -142,6 +142,7 @@ TEST_F(CommandLine, EveryArgumentVectorHasItsStatusAndNoneTakesTheScreen) {
       {{"--dry-run", "--diff", "set", "NOTIFY", "5"}, 3, "do not go together"},
       {{"get", "NOTIFY", "--missing-ok"}, 3, "--missing-ok goes with node del"},
       {{"node", "--changed"}, 3, "--changed goes with show"},
+      {{"batch", "--missing-ok"}, 3, "go on a batch line"},
       {{"get", "FROB"}, 3, "unknown keyword FROB"},
       {{"node", "set", "2:250/100", "COLOUR", "red"}, 3, "unknown node field COLOUR"},
       {{"set", "NOTIFY"}, 3, "missing VALUE"},
