@@ -109,7 +109,25 @@ flags_check node_flags_check(const nodecfg& node) {
 
 step node_step(rng_t& rng) {
   const std::string address = some_address(rng);
-  switch (pick(rng, 9)) {
+  switch (pick(rng, 11)) {
+    case 9: {
+      // put: the node of that address, made when it is missing.
+      const bool on = pick(rng, 2);
+      return {{"node", "put", address, "CRASH", on ? "on" : "off"}, [=] {
+                std::optional<std::size_t> k = node_at(address);
+                if (!k) {
+                  if (!insert_new_record(node_records(), tosser_cfg.nodecfgs.size(), address.c_str()).empty()) return true;
+                  k = tosser_cfg.nodecfgs.size() - 1;
+                }
+                set_node_attribute(tosser_cfg.nodecfgs[*k], ATTR_CRASH, on);
+                return false;
+              }};
+    }
+    case 10:
+      return {{"node", "unset", address, "PKTPWD", "ROUTE_TO"}, on_node(address, [](nodecfg& n, std::size_t) {
+                clear_route(n);
+                return set_packet_password(n, "");
+              })};
     case 0:
       return {{"node", "add", address}, [=] {
                 return !insert_new_record(node_records(), tosser_cfg.nodecfgs.size(), address.c_str()).empty();
@@ -172,7 +190,19 @@ step node_step(rng_t& rng) {
 
 step program_step(rng_t& rng) {
   const std::string name = some_program(rng);
-  switch (pick(rng, 3)) {
+  switch (pick(rng, 4)) {
+    case 3: {
+      const std::string command = word(rng, 20, true);
+      return {{"program", "put", name, "UNPACK", command}, [=] {
+                std::optional<std::size_t> k = program_at(name);
+                if (!k) {
+                  if (!insert_new_record(archive_program_records(), tosser_cfg.arcdefs.size(), name.c_str()).empty())
+                    return true;
+                  k = tosser_cfg.arcdefs.size() - 1;
+                }
+                return !set_unpack_command(tosser_cfg.arcdefs[*k], command.c_str()).empty();
+              }};
+    }
     case 0:
       return {{"program", "add", name}, [=] {
                 if (program_at(name)) return true;
