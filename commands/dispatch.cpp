@@ -85,7 +85,6 @@ void check_combinations(program_arguments& a) {
   if (a.check && (!a.command.words.empty() || !a.extra_words.empty()))
     add_fault(a, "--check takes only the cfg_file");
   if (a.check && a.command_options_given) add_fault(a, "--check takes no other option");
-  if (o.dry_run && o.diff) add_fault(a, "--dry-run and --diff do not go together");
   // The diff is the file's text, not a listing: it is printed as text only.
   if (o.json && (o.dry_run || o.diff)) add_fault(a, "--json does not go with --dry-run or --diff");
   if (!a.command_flags.empty() && a.command.words.empty())

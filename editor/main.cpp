@@ -44,30 +44,30 @@ bool find_cfg_path(const char* arg, std::string& path) {
 // -h or --help, anywhere before --.
 int print_help() {
   std::printf(
-        "usage: kelpset [cfg_file]\n"
-        "       kelpset [cfg_file] COMMAND ...   (see Commands below)\n\n"
-        "Full-screen editor for the Kelpmail echomail tosser's KELPMAIL.CFG.\n"
-        "Without cfg_file, the file is KELPMAIL.CFG in $VLVRCTRL, else\n"
-        "..\\CTRL\\KELPMAIL.CFG beside $VLVRNODE. The settings are shown in menus;\n"
-        "on leaving, the editor asks whether to save; Show Changes there lists the\n"
-        "lines a save would change, as a diff with passwords masked. A save changes\n"
-        "only the lines of the settings that were changed: comments, spacing and\n"
-        "unknown keywords stay as written, the previous text is kept beside the\n"
-        "file as NAME.BAK, and the new text replaces the old only once it is on\n"
-        "disk. When nothing was changed, the file is not rewritten at all.\n\n"
-        "Keys: arrows, Home, End, PgUp, PgDn and letters move; Enter chooses; Esc\n"
-        "goes back; F1 shows help; Ins, Del, F5 and F6 add, delete, copy and paste\n"
-        "table items; / or F7 finds a node, archive program or echo list.\n\n"
-        "  --check [cfg_file], cfg_file --check\n"
-        "             list, line by line, what the reader (and the tosser) reads\n"
-        "             otherwise than written, and the tables past the tosser's\n"
-        "             limits; writes nothing; exit 0 when every line is read as\n"
-        "             written, 1 when one is not, 2 when the file cannot be read\n"
-        "  -h, --help show this text and exit\n"
-        "  --version  show the version and exit\n"
-        "An argument that begins with - and is no option is a usage error (status 3).\n"
-        "A word after cfg_file that is no command opens the editor only on a terminal.\n\n%s",
-        commands_help);
+      "usage: kelpset [cfg_file]\n"
+      "       kelpset [cfg_file] COMMAND ...   (see Commands below)\n\n"
+      "Full-screen editor for the Kelpmail echomail tosser's KELPMAIL.CFG.\n"
+      "Without cfg_file, the file is KELPMAIL.CFG in $VLVRCTRL, else\n"
+      "..\\CTRL\\KELPMAIL.CFG beside $VLVRNODE. The settings are shown in menus;\n"
+      "on leaving, the editor asks whether to save; Show Changes there lists the\n"
+      "lines a save would change, as a diff with passwords masked. A save changes\n"
+      "only the lines of the settings that were changed: comments, spacing and\n"
+      "unknown keywords stay as written, the previous text is kept beside the\n"
+      "file as NAME.BAK, and the new text replaces the old only once it is on\n"
+      "disk. When nothing was changed, the file is not rewritten at all.\n\n"
+      "Keys: arrows, Home, End, PgUp, PgDn and letters move; Enter chooses; Esc\n"
+      "goes back; F1 shows help; Ins, Del, F5 and F6 add, delete, copy and paste\n"
+      "table items; / or F7 finds a node, archive program or echo list.\n\n"
+      "  --check [cfg_file], cfg_file --check\n"
+      "             list, line by line, what the reader (and the tosser) reads\n"
+      "             otherwise than written, and the tables past the tosser's\n"
+      "             limits; writes nothing; exit 0 when every line is read as\n"
+      "             written, 1 when one is not, 2 when the file cannot be read\n"
+      "  -h, --help show this text and exit\n"
+      "  --version  show the version and exit\n"
+      "An argument that begins with - and is no option is a usage error (status 3).\n"
+      "A word after cfg_file that is no command opens the editor only on a terminal.\n\n%s",
+      commands_help);
   return 0;
 }
 

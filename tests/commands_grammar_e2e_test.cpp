@@ -139,7 +139,6 @@ TEST_F(CommandLine, EveryArgumentVectorHasItsStatusAndNoneTakesTheScreen) {
       {{"--dry-run"}, 3, "these options go with a command"},
       {{"--check", "get", "NOTIFY"}, 3, "--check takes only the cfg_file"},
       {{"--json", "--dry-run", "set", "NOTIFY", "5"}, 3, "--json does not go with --dry-run or --diff"},
-      {{"--dry-run", "--diff", "set", "NOTIFY", "5"}, 3, "do not go together"},
       {{"get", "NOTIFY", "--missing-ok"}, 3, "--missing-ok goes with node del"},
       {{"node", "--changed"}, 3, "--changed goes with show"},
       {{"batch", "--missing-ok"}, 3, "go on a batch line"},
