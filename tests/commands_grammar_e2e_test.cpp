@@ -186,8 +186,12 @@ TEST_F(CommandLine, AFurtherWordOnATerminalStillOpensTheEditor) {
   EXPECT_TRUE(wait_main_menu(editor)) << editor.screen_text();
 }
 
+// Nodes of a file without programs, which no USEPACKER line names, are
+// listed with none; fed back, they stay as they are.
+const char* const no_programs_file = "HOLD 1:1/1\r\nPKTPWD 1:1/2 PW\r\n";
+
 TEST_F(CommandLine, AListingFedBackAsABatchChangesNoByte) {
-  for (const std::string& text : {sample, std::string(odd_file)}) {
+  for (const std::string& text : {sample, std::string(odd_file), std::string(no_programs_file)}) {
     write_file(cfg, text);
     const std::string batch = batch_of_listings(cfg);
     const timespec when = mtime_of(cfg);
