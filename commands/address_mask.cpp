@@ -12,7 +12,7 @@ std::optional<std::uint16_t> mask_part(const std::string& part, const std::strin
   if (same_word(part, "ALL")) return ADDR_ALL;
   if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos ||
       std::stoul(part) > 65535)
-    usage_error("bad address mask " + mask);
+    usage_error("bad address mask " + printable(mask));
   return static_cast<std::uint16_t>(std::stoul(part));
 }
 
@@ -23,7 +23,10 @@ address_mask parse_mask(const std::string& text) {
   mask.text = text;
   if (text.find('*') == std::string::npos) {
     mask.exact = true;
-    refuse_if(address_text_refusal(text.c_str(), mask.addr));
+    // A mask is grammar: one that names no address is a usage error, as a
+    // malformed pattern is.
+    if (const std::string why = address_text_refusal(text.c_str(), mask.addr); !why.empty())
+      usage_error("bad address mask " + printable(text) + ": " + why);
     return mask;
   }
   // zone[:net[/node[.point]]], each part after its separator.

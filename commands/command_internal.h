@@ -12,6 +12,7 @@
 #include "commands/commands.h"
 #include "config/config.h"
 #include "config/edit/record_edits.h"
+#include "config/read/reader_findings.h"
 
 // A command that cannot go ahead: its exit status and the reason.
 struct command_failure {
@@ -21,19 +22,31 @@ struct command_failure {
 [[noreturn]] void refuse(const std::string& why);       // COMMAND_REFUSED
 [[noreturn]] void usage_error(const std::string& why);  // COMMAND_USAGE
 
+// The options of one command, on the command line or its batch line.
+struct command_flags {
+  bool missing_ok = false;  // del: a record that is not there is no failure
+  bool changed = false;     // show: only the settings not at the reader's default
+};
+
 // The words of one command after its verb, taken in order.
 class command_args {
  public:
-  command_args(const std::vector<std::string>& words, std::size_t first) : words_(words), next_(first) {}
+  command_args(const std::vector<std::string>& words, std::size_t first, command_flags flags = {})
+      : words_(words), next_(first), flags_(flags) {}
   bool done() const { return next_ >= words_.size(); }
+  const command_flags& flags() const { return flags_; }
   // The next word; a usage error naming `what` when there is none.
   const std::string& take(const char* what);
+  // The word naming a record to add: not blank, and not -, which is read
+  // from standard input only as a VALUE.
+  const std::string& take_record_name(const char* what);
   // No words may be left.
   void finish() const;
 
  private:
   const std::vector<std::string>& words_;
   std::size_t next_;
+  command_flags flags_;
 };
 
 // The FIELD VALUE pairs to the end of the line, each given to
@@ -66,11 +79,16 @@ std::uint32_t decimal_value(const std::string& value, const std::string& what, s
 void check_fits(const std::string& value, std::size_t size, const std::string& what);
 // The password as shown: ******** unless --show-passwords.
 std::string shown_secret(const char* password, const command_options& options);
+// ******** is how a listing hides a password: fed back, it is refused, so
+// that a listing copied without --show-passwords sets no password to it.
+void refuse_masked_secret(const std::string& value, const char* field);
 // The refusal an edit answered, if any, ends the command.
 void refuse_if(const std::string& why);
 // Flags as one argument, blank-separated; each at most four characters.
 std::vector<areafix_flag> flags_of(const std::string& value);
 std::vector<std::string> flag_words(const std::vector<areafix_flag>& flags);
+// The flags as FLAGS takes them: one argument, blank-separated.
+std::string flags_argument(const std::vector<areafix_flag>& flags);
 // FLAGS (the whole list), ADDFLAG (a flag the list lacks goes at its end) or
 // DELFLAG (every flag of that text goes) on a node's or an echo list's flags.
 void edit_flag_list(std::vector<areafix_flag>& flags, const std::string& field, const std::string& value,
@@ -95,7 +113,12 @@ nlohmann::ordered_json echolist_json(const echolist& list, const command_options
 // changes the file there as another program would.
 extern std::function<void()> before_command_save;
 
+// The command word `word` names, in lower case; null when it names none.
+const char* command_word(const std::string& word);
+// The command's words without its options --missing-ok and --changed,
+// which go into `flags`.
+std::vector<std::string> take_command_flags(std::vector<std::string>& words, command_flags& flags);
 // Whether the words make a command that may change the file.
 bool changes_file(const std::vector<std::string>& words);
 // Applies one command to tosser_cfg; throws command_failure.
-void apply_command(const std::vector<std::string>& words, command_output& out);
+void apply_command(const std::vector<std::string>& words, command_output& out, const command_flags& flags = {});

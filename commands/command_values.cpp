@@ -4,6 +4,7 @@
 
 #include "commands/command_internal.h"
 #include "config/read/password_mask.h"
+#include "config/read/reader_findings.h"
 
 void refuse(const std::string& why) { throw command_failure{COMMAND_REFUSED, why}; }
 void usage_error(const std::string& why) { throw command_failure{COMMAND_USAGE, why}; }
@@ -13,8 +14,15 @@ const std::string& command_args::take(const char* what) {
   return words_[next_++];
 }
 
+const std::string& command_args::take_record_name(const char* what) {
+  const std::string& name = take(what);
+  if (is_blank_text(name.c_str())) usage_error(std::string("missing ") + what);
+  if (name == "-") refuse(std::string("a ") + what + " of - names no record: - is read from standard input only as a VALUE");
+  return name;
+}
+
 void command_args::finish() const {
-  if (!done()) usage_error("unexpected argument " + words_[next_]);
+  if (!done()) usage_error("unexpected argument " + printable(words_[next_]));
 }
 
 bool same_word(const std::string& a, const char* b) {
@@ -38,7 +46,7 @@ std::string upper_cased(std::string text) {
 bool on_off(const std::string& value, const std::string& what) {
   if (same_word(value, "on")) return true;
   if (same_word(value, "off")) return false;
-  usage_error(what + " takes on or off, not " + value);
+  refuse(what + " takes on or off, not " + printable(value));
 }
 
 const char* on_off_word(bool on) { return on ? "on" : "off"; }
@@ -46,11 +54,11 @@ const char* on_off_word(bool on) { return on ? "on" : "off"; }
 std::uint32_t decimal_value(const std::string& value, const std::string& what, std::uint32_t most) {
   std::uint64_t number = 0;
   for (char c : value) {
-    if (c < '0' || c > '9') usage_error(what + " takes a number from 0 to " + std::to_string(most) + ", not " + value);
+    if (c < '0' || c > '9') refuse(what + " takes a number from 0 to " + std::to_string(most) + ", not " + printable(value));
     number = number * 10 + static_cast<unsigned>(c - '0');
-    if (number > most) usage_error(what + " takes a number from 0 to " + std::to_string(most) + ", not " + value);
+    if (number > most) refuse(what + " takes a number from 0 to " + std::to_string(most) + ", not " + printable(value));
   }
-  if (value.empty()) usage_error("missing value for " + what);
+  if (value.empty()) refuse(what + " takes a number from 0 to " + std::to_string(most));
   return static_cast<std::uint32_t>(number);
 }
 
@@ -63,6 +71,11 @@ void check_fits(const std::string& value, std::size_t size, const std::string& w
 std::string shown_secret(const char* password, const command_options& options) {
   if (password[0] == '\0' || options.show_passwords) return password;
   return PASSWORD_MASK;
+}
+
+void refuse_masked_secret(const std::string& value, const char* field) {
+  if (value == PASSWORD_MASK)
+    refuse(std::string(field) + " " + PASSWORD_MASK + " is a hidden password from a listing: list with --show-passwords");
 }
 
 void refuse_if(const std::string& why) {
@@ -86,4 +99,13 @@ std::vector<std::string> flag_words(const std::vector<areafix_flag>& flags) {
   std::vector<std::string> words;
   for (const areafix_flag& flag : flags) words.emplace_back(flag.text);
   return words;
+}
+
+std::string flags_argument(const std::vector<areafix_flag>& flags) {
+  std::string joined;
+  for (const areafix_flag& flag : flags) {
+    if (!joined.empty()) joined += ' ';
+    joined += flag.text;
+  }
+  return joined;
 }

@@ -19,21 +19,28 @@ struct command_options {
   bool diff = false;            // write, and print the diff written
   bool json = false;            // listings in JSON
   bool show_passwords = false;  // else every password shows as ********
+  bool force = false;           // a table may grow past what the tosser reads
 };
 
 struct command_line {
   command_options options;
   std::optional<std::string> cfg_arg;  // the file named before the command
-  std::vector<std::string> words;      // the command and its arguments
+  std::vector<std::string> words;      // the command (its word in lower case) and its arguments
 };
 
-// The first argument (after the options) that is a command word starts a
-// command; before it may stand the file. Null when there is no command:
-// the editor's line, as it always was. The options --dry-run, --diff,
-// --json and --show-passwords may stand anywhere; -- ends them.
-std::optional<command_line> find_command_line(int argc, char** argv);
-// The options were given without a command: a usage error.
-bool has_command_options(int argc, char** argv);
+// The program's arguments: options anywhere until --, then the file, then
+// a command word (in any case) and its words. An argument that begins with
+// - and is no option is a usage error, and so is an option given with what
+// it cannot go with (`fault`).
+struct program_arguments {
+  command_line command;                  // words empty: no command
+  bool command_options_given = false;    // --dry-run, --diff, --json, --show-passwords, --force
+  std::vector<std::string> command_flags;  // --missing-ok, --changed: options of one command
+  bool check = false, help = false, version = false;
+  std::vector<std::string> extra_words;  // words after the file that are no command
+  std::string fault;                     // the first usage error, if any
+};
+program_arguments read_program_arguments(int argc, char** argv);
 
 // Runs the command against `file` (shown as `shown` in messages); the
 // output goes to the standard streams. Returns the exit status.

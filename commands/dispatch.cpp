@@ -1,63 +1,144 @@
-// Which command the words name, and the command line around it: where the
-// command starts and the options that may stand anywhere.
+// The program's arguments sorted out (options, the file, the command and
+// its words), which command the words name, and the help and usage texts.
 #include <cstring>
 
 #include "commands/command_internal.h"
+#include "config/read/reader_findings.h"
 
 namespace {
 
+// The command words, as a command's first word names them (in any case).
 constexpr const char* command_words[] = {"get", "set", "unset", "show", "node", "program", "echolist", "batch"};
 
-// The listing verbs of the table commands leave the file alone.
+// The words of a table command that change the file; the others list.
+constexpr const char* changing_table_verbs[] = {"add", "put", "set", "unset", "del"};
+
 bool table_verb_changes(const std::vector<std::string>& words) {
-  return words.size() > 1 && (same_word(words[1], "add") || same_word(words[1], "set") || same_word(words[1], "del"));
-}
-
-bool is_command_word(const char* word) {
-  for (const char* command : command_words)
-    if (std::strcmp(word, command) == 0) return true;
+  if (words.size() < 2) return false;
+  for (const char* verb : changing_table_verbs)
+    if (same_word(words[1], verb)) return true;
   return false;
 }
 
-// Sets the option `arg` names; false when it names none.
-bool take_option(const char* arg, command_options& options) {
-  if (std::strcmp(arg, "--dry-run") == 0) return options.dry_run = true;
-  if (std::strcmp(arg, "--diff") == 0) return options.diff = true;
-  if (std::strcmp(arg, "--json") == 0) return options.json = true;
-  if (std::strcmp(arg, "--show-passwords") == 0) return options.show_passwords = true;
-  return false;
+void set_command_option(program_arguments& a, bool command_options::*option) {
+  a.command.options.*option = true;
+  a.command_options_given = true;
+}
+
+// Every option kelpset takes, wherever it stands before --. An option that
+// takes a value names it in `value_name` and gets the next argument.
+struct option_entry {
+  const char* name;
+  const char* value_name;  // null: the option takes no value
+  void (*take)(program_arguments& a, const char* value);
+};
+
+const option_entry option_table[] = {
+    {"--dry-run", nullptr, [](program_arguments& a, const char*) { set_command_option(a, &command_options::dry_run); }},
+    {"--diff", nullptr, [](program_arguments& a, const char*) { set_command_option(a, &command_options::diff); }},
+    {"--json", nullptr, [](program_arguments& a, const char*) { set_command_option(a, &command_options::json); }},
+    {"--show-passwords", nullptr,
+     [](program_arguments& a, const char*) { set_command_option(a, &command_options::show_passwords); }},
+    {"--force", nullptr, [](program_arguments& a, const char*) { set_command_option(a, &command_options::force); }},
+    // Options of one command: they go with its words, where a batch line has them too.
+    {"--missing-ok", nullptr, [](program_arguments& a, const char*) { a.command_flags.emplace_back("--missing-ok"); }},
+    {"--changed", nullptr, [](program_arguments& a, const char*) { a.command_flags.emplace_back("--changed"); }},
+    {"--check", nullptr, [](program_arguments& a, const char*) { a.check = true; }},
+    {"--help", nullptr, [](program_arguments& a, const char*) { a.help = true; }},
+    {"-h", nullptr, [](program_arguments& a, const char*) { a.help = true; }},
+    {"--version", nullptr, [](program_arguments& a, const char*) { a.version = true; }},
+};
+
+const option_entry* option_named(const char* arg) {
+  for (const option_entry& option : option_table)
+    if (std::strcmp(arg, option.name) == 0) return &option;
+  return nullptr;
+}
+
+// - (standard input) is no option.
+bool looks_like_option(const char* arg) { return arg[0] == '-' && arg[1] != '\0'; }
+
+void add_fault(program_arguments& a, const std::string& fault) {
+  if (a.fault.empty()) a.fault = fault;
+}
+
+// The file, the command and the editor's further words, from the words
+// that are no options.
+void sort_words(program_arguments& a, std::vector<std::string>& rest) {
+  std::size_t start = 0;
+  if (!rest.empty() && !command_word(rest[0])) {
+    a.command.cfg_arg = rest[0];
+    start = 1;
+  }
+  if (start < rest.size() && command_word(rest[start])) {
+    a.command.words.assign(rest.begin() + static_cast<std::ptrdiff_t>(start), rest.end());
+    a.command.words[0] = command_word(rest[start]);
+    a.command.words.insert(a.command.words.end(), a.command_flags.begin(), a.command_flags.end());
+  } else {
+    a.extra_words.assign(rest.begin() + static_cast<std::ptrdiff_t>(start), rest.end());
+  }
+}
+
+// What the options given cannot go with.
+void check_combinations(program_arguments& a) {
+  const command_options& o = a.command.options;
+  if (a.check && (!a.command.words.empty() || !a.extra_words.empty()))
+    add_fault(a, "--check takes only the cfg_file");
+  if (a.check && a.command_options_given) add_fault(a, "--check takes no other option");
+  // The diff is the file's text, not a listing: it is printed as text only.
+  if (o.json && (o.dry_run || o.diff)) add_fault(a, "--json does not go with --dry-run or --diff");
+  if (!a.command_flags.empty() && a.command.words.empty())
+    add_fault(a, a.command_flags[0] + " goes with a command");
 }
 
 }  // namespace
 
-std::optional<command_line> find_command_line(int argc, char** argv) {
-  command_line line;
+const char* command_word(const std::string& word) {
+  for (const char* command : command_words)
+    if (same_word(word, command)) return command;
+  return nullptr;
+}
+
+program_arguments read_program_arguments(int argc, char** argv) {
+  program_arguments a;
   std::vector<std::string> rest;
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
-    if (!options_ended && std::strcmp(argv[i], "--") == 0) {
+    const char* arg = argv[i];
+    if (!options_ended && std::strcmp(arg, "--") == 0) {
       options_ended = true;
-    } else if (options_ended || !take_option(argv[i], line.options)) {
-      rest.emplace_back(argv[i]);
+    } else if (options_ended || !looks_like_option(arg)) {
+      rest.emplace_back(arg);
+    } else if (const option_entry* option = option_named(arg)) {
+      const char* value = nullptr;
+      if (option->value_name != nullptr) {
+        if (i + 1 >= argc) {
+          add_fault(a, std::string(arg) + " takes " + option->value_name);
+          break;
+        }
+        value = argv[++i];
+      }
+      option->take(a, value);
+    } else {
+      add_fault(a, "unknown option " + printable(arg));
     }
   }
-  // The command is the first word or, after the file, the second.
-  std::size_t start = 0;
-  if (rest.empty()) return std::nullopt;
-  if (!is_command_word(rest[0].c_str())) {
-    if (rest.size() < 2 || !is_command_word(rest[1].c_str())) return std::nullopt;
-    line.cfg_arg = rest[0];
-    start = 1;
-  }
-  line.words.assign(rest.begin() + static_cast<std::ptrdiff_t>(start), rest.end());
-  return line;
+  sort_words(a, rest);
+  check_combinations(a);
+  return a;
 }
 
-bool has_command_options(int argc, char** argv) {
-  command_options options;
-  for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
-    if (take_option(argv[i], options)) return true;
-  return false;
+std::vector<std::string> take_command_flags(std::vector<std::string>& words, command_flags& flags) {
+  std::vector<std::string> kept;
+  for (std::string& word : words) {
+    if (word == "--missing-ok")
+      flags.missing_ok = true;
+    else if (word == "--changed")
+      flags.changed = true;
+    else
+      kept.push_back(std::move(word));
+  }
+  return kept;
 }
 
 bool changes_file(const std::vector<std::string>& words) {
@@ -67,9 +148,23 @@ bool changes_file(const std::vector<std::string>& words) {
   return false;
 }
 
-void apply_command(const std::vector<std::string>& words, command_output& out) {
+namespace {
+
+// --missing-ok goes with the del of a table, --changed with show.
+void check_flags(const std::vector<std::string>& words, const command_flags& flags) {
+  const std::string& verb = words[0];
+  const bool table = verb == "node" || verb == "program" || verb == "echolist";
+  if (flags.missing_ok && !(table && words.size() > 1 && same_word(words[1], "del")))
+    usage_error("--missing-ok goes with node del, program del or echolist del");
+  if (flags.changed && verb != "show") usage_error("--changed goes with show");
+}
+
+}  // namespace
+
+void apply_command(const std::vector<std::string>& words, command_output& out, const command_flags& flags) {
   const std::string& verb = words.at(0);
-  const command_args args(words, 1);
+  check_flags(words, flags);
+  const command_args args(words, 1, flags);
   if (verb == "get") return get_command(args, out);
   if (verb == "set") return set_command(args);
   if (verb == "unset") return unset_command(args);
@@ -78,30 +173,39 @@ void apply_command(const std::vector<std::string>& words, command_output& out) {
   if (verb == "program") return program_command(args, out);
   if (verb == "echolist") return echolist_command(args, out);
   if (verb == "batch") usage_error("a batch cannot hold a batch");
-  usage_error("unknown command " + verb);
+  usage_error("unknown command " + printable(verb));
 }
 
 const char* const commands_usage =
-    "usage: kelpset [cfg_file] [--dry-run|--diff] [--json] [--show-passwords] COMMAND ...  (kelpset --help)";
+    "usage: kelpset [cfg_file] [--dry-run|--diff] [--json] [--show-passwords] [--force] COMMAND ...  (kelpset --help)";
 
 const char* const commands_help =
     "Commands (kelpset [cfg_file] COMMAND ...), for scripts; no terminal needed:\n"
     "  get KEYWORD                  print one setting as the file keeps it\n"
     "  set KEYWORD VALUE ...        change settings (every pair in one save)\n"
     "  unset KEYWORD ...            back to the reader's default\n"
-    "  show                         every setting, KEYWORD VALUE, in the file's order\n"
+    "  show [--changed]             every setting (or those not at the reader's\n"
+    "                               default), KEYWORD VALUE, in the writer's order\n"
     "  node [MASK]                  list nodes (MASK: 2:*, 2:5020/*, 2:5020/1.*, *)\n"
-    "  node add ADDR [FIELD VALUE ...]   FIELDs: ADDRESS USEPACKER PKTTYPE PKTPWD\n"
-    "  node set MASK FIELD VALUE ...     AREAFIX FLAGS ADDFLAG DELFLAG ROUTE_TO\n"
-    "  node del MASK                     HOLD CRASH DIRECT PASSIVE SEND_NOTIFY\n"
-    "  program [NAME] | program add|set|del NAME ...   NAME OFFSET ID PACK UNPACK\n"
-    "  echolist [PATH] | echolist add|set|del PATH ... PATH HUB PASSWORD FORWARD\n"
-    "                                                  FLAGS ADDFLAG DELFLAG\n"
-    "  batch [FILE]                 one command a line (shell quoting), one save\n"
-    "A VALUE of - is read from standard input. Options, anywhere (-- ends them):\n"
+    "  node add|put ADDR [FIELD VALUE ...]   FIELDs: ADDRESS USEPACKER PKTTYPE\n"
+    "  node set MASK FIELD VALUE ...        PKTPWD AREAFIX FLAGS ADDFLAG DELFLAG\n"
+    "  node unset MASK FIELD ...            ROUTE_TO HOLD CRASH DIRECT PASSIVE\n"
+    "  node del MASK [--missing-ok]         SEND_NOTIFY\n"
+    "  program [NAME], program add|put|set NAME FIELD VALUE ...,\n"
+    "  program del NAME [--missing-ok]  FIELDs: NAME OFFSET ID PACK UNPACK\n"
+    "  echolist [PATH], echolist add|put|set PATH FIELD VALUE ...,\n"
+    "  echolist unset PATH FIELD ..., echolist del PATH [--missing-ok]\n"
+    "                               FIELDs: PATH HUB PASSWORD FORWARD FLAGS\n"
+    "                               ADDFLAG DELFLAG\n"
+    "  batch [FILE]                 one command a line (shell quoting, no $ or `\n"
+    "                               unquoted), one save\n"
+    "put adds the record or changes the fields named; a listing line is a put\n"
+    "command for its record. A VALUE of - is read from standard input.\n"
+    "Options, anywhere (-- ends them; a value that begins with - follows --):\n"
     "  --dry-run        print the diff a command would write; write nothing\n"
     "  --diff           write, and print the diff written\n"
     "  --json           get, show, node, program, echolist print JSON\n"
     "  --show-passwords print passwords instead of ********\n"
+    "  --force          grow a table past what the tosser reads\n"
     "Exit status: 0 done (or nothing to change), 1 refused or no such record,\n"
     "2 the file cannot be read or saved, 3 usage error.\n";

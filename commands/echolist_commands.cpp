@@ -1,5 +1,5 @@
-// echolist: list the additional echo lists, add one, change or remove one
-// by path; every change through the record edits the echo lists editor makes.
+// echolist: list the additional echo lists, add one, add or change one
+// (put), change, clear fields of or remove one by path; every change through the record edits the echo lists editor makes.
 #include <string>
 
 #include "commands/command_internal.h"
@@ -17,20 +17,19 @@ std::optional<std::size_t> find_echolist(const std::string& path) {
 
 std::size_t named_echolist(const std::string& path) {
   const std::optional<std::size_t> k = find_echolist(path);
-  if (!k) refuse("no echo list " + path);
+  if (!k) refuse("no echo list " + printable(path));
   return *k;
 }
 
 bool forwards(const echolist& list) { return list.password[0] != '\0'; }
 
+// The arguments of an echolist put that gives the list as it is: the hub
+// and the password before FORWARD, which needs them.
 std::string echolist_line(const echolist& list, const command_options& options) {
-  std::string line = shell_quoted(list.path) + " HUB " + (list.hub.zone != 0 ? written_addr(list.hub) : "NONE") +
-                     " FORWARD " + on_off_word(forwards(list));
+  std::string line = shell_quoted(list.path) + " HUB " + (list.hub.zone != 0 ? written_addr(list.hub) : "NONE");
   if (list.password[0]) line.append(" PASSWORD ").append(listed_word(shown_secret(list.password, options)));
-  if (!list.flags.empty()) {
-    line += " FLAGS";
-    for (const std::string& flag : flag_words(list.flags)) line.append(" ").append(shell_quoted(flag));
-  }
+  line.append(" FORWARD ").append(on_off_word(forwards(list)));
+  if (!list.flags.empty()) line.append(" FLAGS ").append(shell_quoted(flags_argument(list.flags)));
   return line;
 }
 
@@ -56,6 +55,7 @@ void set_echolist_field(std::size_t k, const std::string& field, const std::stri
     refuse_if(set_hub(list, same_word(value, "NONE") ? "" : value.c_str()));
   } else if (same_word(field, "PASSWORD")) {
     const std::string password = upper_cased(value);
+    refuse_masked_secret(password, "PASSWORD");
     check_fits(password, sizeof list.password, "PASSWORD");
     refuse_if(set_forward_password(list, password.c_str()));
   } else if (same_word(field, "FORWARD")) {
@@ -65,18 +65,50 @@ void set_echolist_field(std::size_t k, const std::string& field, const std::stri
       return echo_list_flags_change_refusal(list, flags);
     });
   } else {
-    usage_error("unknown echolist field " + field);
+    usage_error("unknown echolist field " + printable(field));
+  }
+}
+
+// A field back to what a new list has: no hub, password or flags, not
+// forwarding.
+void clear_echolist_field(std::size_t k, const std::string& field) {
+  echolist& list = tosser_cfg.echolists[k];
+  if (same_word(field, "HUB")) {
+    refuse_if(set_hub(list, ""));
+  } else if (same_word(field, "PASSWORD") || same_word(field, "FORWARD")) {
+    stop_forwarding(list);
+  } else if (same_word(field, "FLAGS")) {
+    refuse_if(set_flags(list.flags, {}, [&list](const std::vector<areafix_flag>& flags) {
+      return echo_list_flags_change_refusal(list, flags);
+    }));
+  } else if (same_word(field, "PATH") || same_word(field, "ADDFLAG") || same_word(field, "DELFLAG")) {
+    usage_error("echolist unset takes no " + printable(upper_cased(field)) + " (fields: HUB PASSWORD FORWARD FLAGS)");
+  } else {
+    usage_error("unknown echolist field " + printable(field));
   }
 }
 
 void add_echolist(command_args args) {
-  const std::string path = upper_cased(args.take("PATH"));
-  if (is_blank_text(path.c_str())) usage_error("missing PATH");
-  if (find_echolist(path)) refuse("echo list " + path + " already exists");
+  const std::string path = upper_cased(args.take_record_name("PATH"));
+  if (find_echolist(path)) refuse("echo list " + printable(path) + " already exists");
   check_fits(path, sizeof(echolist::path), "PATH");
   const std::size_t at = tosser_cfg.echolists.size();
   refuse_if(insert_new_record(echo_list_records(), at, path.c_str()));
   if (!args.done()) set_fields(at, args, set_echolist_field);
+}
+
+// The list of that path gets the fields named; a new one is added.
+void put_echolist(command_args args) {
+  command_args path_args = args;
+  const std::optional<std::size_t> k = find_echolist(args.take_record_name("PATH"));
+  if (!k) return add_echolist(path_args);
+  if (!args.done()) set_fields(*k, args, set_echolist_field);
+}
+
+void clear_echolist(command_args args) {
+  const std::size_t k = named_echolist(args.take("PATH"));
+  if (args.done()) usage_error("missing FIELD");
+  while (!args.done()) clear_echolist_field(k, args.take("FIELD"));
 }
 
 void list_echolists(command_args args, command_output& out) {
@@ -111,15 +143,18 @@ void echolist_command(command_args args, command_output& out) {
   command_args rest = args;
   const std::string& verb = rest.take("PATH");
   if (same_word(verb, "add")) return add_echolist(rest);
+  if (same_word(verb, "put")) return put_echolist(rest);
+  if (same_word(verb, "unset")) return clear_echolist(rest);
   if (same_word(verb, "set")) {
     const std::size_t k = named_echolist(rest.take("PATH"));
     if (rest.done()) usage_error("missing FIELD");
     return set_fields(k, rest, set_echolist_field);
   }
   if (same_word(verb, "del")) {
-    const std::size_t k = named_echolist(rest.take("PATH"));
+    const std::string& path = rest.take("PATH");
     rest.finish();
-    return remove_record(echo_list_records(), k);
+    if (!find_echolist(path) && rest.flags().missing_ok) return;
+    return remove_record(echo_list_records(), named_echolist(path));
   }
   list_echolists(args, out);
 }

@@ -1,5 +1,6 @@
-// node: list the nodes a mask names, add one, change or remove the nodes a
-// mask names; every change through the record edits the Nodes editor makes.
+// node: list the nodes a mask names, add one, add or change one (put),
+// change, clear fields of or remove the nodes a mask names; every change
+// through the record edits the Nodes editor makes.
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "commands/command_internal.h"
 #include "commands/word_split.h"
 #include "config/edit/record_edits.h"
+#include "config/refuse/refusals.h"
 #include "config/write/writer_lines.h"
 
 namespace {
@@ -22,18 +24,17 @@ const mail_status_group* status_named(const std::string& word) {
   return nullptr;
 }
 
+// The arguments of a node put that gives the node as it is: every field,
+// the Areafix password before the flags it guards; empty passwords left out.
 std::string node_line(const nodecfg& node, const command_options& options) {
   std::vector<std::string> words = {written_addr(node.addr), "USEPACKER", program_name(node), "PKTTYPE",
                                     packet_type_name(node.pkttype)};
   for (const mail_status_group& group : mail_status_groups)
-    if (node.attr & group.bit) words.emplace_back(group.keyword);
-  if (node.route.zone != 0) words.insert(words.end(), {"ROUTE_TO", written_addr(node.route)});
+    words.insert(words.end(), {group.keyword, on_off_word(node.attr & group.bit)});
+  words.insert(words.end(), {"ROUTE_TO", node.route.zone != 0 ? written_addr(node.route) : "NONE"});
   if (node.pktpwd[0]) words.insert(words.end(), {"PKTPWD", shown_secret(node.pktpwd, options)});
   if (node.password[0]) words.insert(words.end(), {"AREAFIX", shown_secret(node.password, options)});
-  if (!node.flags.empty()) {
-    words.emplace_back("FLAGS");
-    for (const std::string& flag : flag_words(node.flags)) words.push_back(flag);
-  }
+  if (!node.flags.empty()) words.insert(words.end(), {"FLAGS", flags_argument(node.flags)});
   std::string line;
   for (const std::string& word : words) {
     if (!line.empty()) line += ' ';
@@ -49,11 +50,12 @@ std::vector<std::size_t> matching_nodes(const address_mask& mask) {
   return found;
 }
 
-// The nodes a mask names; none is a refusal.
-std::vector<std::size_t> named_nodes(const std::string& text) {
+// The nodes a mask names; none is a refusal unless `missing_ok`.
+std::vector<std::size_t> named_nodes(const std::string& text, bool missing_ok = false) {
   const address_mask mask = parse_mask(text);
   std::vector<std::size_t> found = matching_nodes(mask);
-  if (found.empty()) refuse(mask.exact ? "no node " + text : "no node matches " + text);
+  if (found.empty() && !missing_ok)
+    refuse(mask.exact ? "no node " + printable(text) : "no node matches " + printable(text));
   return found;
 }
 
@@ -63,11 +65,19 @@ std::size_t program_index(const std::string& name) {
   refuse("no archive program " + name);
 }
 
+// A node listed with no program (ARCTYPE_NONE, or an index that names no
+// program) keeps what it has when none is asked for: the listing fed back
+// changes nothing.
+void set_program_of(nodecfg& node, std::size_t program) {
+  if (program == ARCTYPE_NONE && node.arctype >= tosser_cfg.total_arcdefs()) return;
+  set_node_program(node, program);
+}
+
 std::uint16_t packet_type_of(const std::string& value) {
   if (value == "2+") return PKT_TYPE_2PLUS;
   if (value == "2.2") return PKT_TYPE_2_2;
   if (value == "2") return PKT_TYPE_2;
-  usage_error("PKTTYPE takes 2+, 2.2 or 2, not " + value);
+  refuse("PKTTYPE takes 2+, 2.2 or 2, not " + printable(value));
 }
 
 flags_check areafix_flags_check(const nodecfg& node) {
@@ -85,13 +95,15 @@ void set_node_field(std::size_t k, const std::string& field, const std::string& 
   if (same_word(field, "ADDRESS")) {
     refuse_if(set_node_address(node, k, upper_cased(value).c_str()));
   } else if (same_word(field, "USEPACKER")) {
-    set_node_program(node, same_word(value, "NONE") ? ARCTYPE_NONE : program_index(value));
+    set_program_of(node, same_word(value, "NONE") ? ARCTYPE_NONE : program_index(value));
   } else if (same_word(field, "PKTTYPE")) {
     set_packet_type(node, packet_type_of(value));
   } else if (same_word(field, "PKTPWD")) {
+    refuse_masked_secret(value, "PKTPWD");
     check_fits(value, sizeof node.pktpwd, "PKTPWD");
     refuse_if(set_packet_password(node, upper_cased(value).c_str()));
   } else if (same_word(field, "AREAFIX")) {
+    refuse_masked_secret(value, "AREAFIX");
     check_fits(value, sizeof node.password, "AREAFIX");
     refuse_if(set_areafix_password(node, upper_cased(value).c_str()));
   } else if (same_word(field, "FLAGS") || same_word(field, "ADDFLAG") || same_word(field, "DELFLAG")) {
@@ -104,16 +116,67 @@ void set_node_field(std::size_t k, const std::string& field, const std::string& 
   } else if (const mail_status_group* status = status_named(field)) {
     set_node_attribute(node, status->bit, on_off(value, status->keyword));
   } else {
-    usage_error("unknown node field " + field);
+    usage_error("unknown node field " + printable(field));
   }
 }
 
+// A field back to what a new node has: no password, flags, route or
+// program, packet type 2+, the mail status off.
+void clear_node_field(std::size_t k, const std::string& field) {
+  nodecfg& node = tosser_cfg.nodecfgs[k];
+  if (same_word(field, "USEPACKER")) {
+    set_program_of(node, ARCTYPE_NONE);
+  } else if (same_word(field, "PKTTYPE")) {
+    set_packet_type(node, PKT_TYPE_2PLUS);
+  } else if (same_word(field, "PKTPWD")) {
+    refuse_if(set_packet_password(node, ""));
+  } else if (same_word(field, "AREAFIX")) {
+    refuse_if(set_areafix_password(node, ""));
+  } else if (same_word(field, "FLAGS")) {
+    refuse_if(set_flags(node.flags, {}, areafix_flags_check(node)));
+  } else if (same_word(field, "ROUTE_TO")) {
+    clear_route(node);
+  } else if (const mail_status_group* status = status_named(field)) {
+    set_node_attribute(node, status->bit, false);
+  } else if (same_word(field, "ADDRESS") || same_word(field, "ADDFLAG") || same_word(field, "DELFLAG")) {
+    usage_error("node unset takes no " + printable(upper_cased(field)) + " (fields: USEPACKER PKTTYPE PKTPWD AREAFIX FLAGS "
+                "ROUTE_TO HOLD CRASH DIRECT PASSIVE SEND_NOTIFY)");
+  } else {
+    usage_error("unknown node field " + printable(field));
+  }
+}
+
+std::optional<std::size_t> node_at(const fido_addr& addr) {
+  for (std::size_t k = 0; k < tosser_cfg.nodecfgs.size(); ++k)
+    if (tosser_cfg.nodecfgs[k].addr == addr) return k;
+  return std::nullopt;
+}
+
 void add_node(command_args args) {
-  const std::string& address = args.take("ADDR");
-  if (is_blank_text(address.c_str())) usage_error("missing ADDR");
+  const std::string& address = args.take_record_name("ADDR");
   const std::size_t at = tosser_cfg.nodecfgs.size();
   refuse_if(insert_new_record(node_records(), at, address.c_str()));
   if (!args.done()) set_fields(at, args, set_node_field);
+}
+
+// The node of that address gets the fields named; a new one is added.
+void put_node(command_args args) {
+  command_args address_args = args;
+  const std::string& address = args.take_record_name("ADDR");
+  fido_addr addr{};
+  refuse_if(address_text_refusal(address.c_str(), addr));
+  const std::optional<std::size_t> k = node_at(addr);
+  if (!k) return add_node(address_args);
+  if (!args.done()) set_fields(*k, args, set_node_field);
+}
+
+void clear_nodes(command_args args) {
+  const std::vector<std::size_t> nodes = named_nodes(args.take("MASK"));
+  if (args.done()) usage_error("missing FIELD");
+  for (std::size_t k : nodes) {
+    command_args fields = args;  // every node loses every field
+    while (!fields.done()) clear_node_field(k, fields.take("FIELD"));
+  }
 }
 
 void change_nodes(command_args args) {
@@ -126,7 +189,7 @@ void change_nodes(command_args args) {
 }
 
 void delete_nodes(command_args args) {
-  const std::vector<std::size_t> nodes = named_nodes(args.take("MASK"));
+  const std::vector<std::size_t> nodes = named_nodes(args.take("MASK"), args.flags().missing_ok);
   args.finish();
   for (auto k = nodes.rbegin(); k != nodes.rend(); ++k) remove_record(node_records(), *k);
 }
@@ -158,7 +221,7 @@ void edit_flag_list(std::vector<areafix_flag>& flags, const std::string& field, 
     return;
   }
   const std::vector<areafix_flag> named = flags_of(value);
-  if (named.size() != 1) usage_error(field + " takes one flag");
+  if (named.size() != 1) refuse(upper_cased(field) + " takes one flag");
   const std::string flag = named[0].text;
   if (same_word(field, "ADDFLAG")) {
     // A flag the list holds already is not added again, so a script may run twice.
@@ -186,10 +249,12 @@ void node_command(command_args args, command_output& out) {
   command_args rest = args;
   const std::string& verb = rest.take("MASK");
   if (same_word(verb, "add")) return add_node(rest);
+  if (same_word(verb, "put")) return put_node(rest);
   if (same_word(verb, "set")) return change_nodes(rest);
+  if (same_word(verb, "unset")) return clear_nodes(rest);
   if (same_word(verb, "del")) return delete_nodes(rest);
   // A mask begins with a digit or *, or is ALL; another word is no node command.
   if (!verb.empty() && verb[0] != '*' && (verb[0] < '0' || verb[0] > '9') && !same_word(verb, "ALL"))
-    usage_error("unknown node command " + verb);
+    usage_error("unknown node command " + printable(verb));
   list_nodes(args, out);
 }

@@ -1,5 +1,5 @@
-// program: list the archive programs, add one, change or remove one by
-// name; every change through the record edits the archive programs editor
+// program: list the archive programs, add one, add or change one (put),
+// change or remove one by name; every change through the record edits the archive programs editor
 // makes, so nodes follow their program as it moves or goes.
 #include <string>
 
@@ -17,13 +17,18 @@ std::optional<std::size_t> find_program(const std::string& name) {
 
 std::size_t named_program(const std::string& name) {
   const std::optional<std::size_t> k = find_program(name);
-  if (!k) refuse("no archive program " + name);
+  if (!k) refuse("no archive program " + printable(name));
   return *k;
 }
 
+// The arguments of a program put that gives the program as it is; an
+// empty field is left out, as no VALUE is empty.
 std::string program_line(const arcdef& p) {
-  return shell_quoted(p.name) + " OFFSET " + std::to_string(p.offset) + " ID " + shell_quoted(p.hexid) + " PACK " +
-         shell_quoted(p.pack) + " UNPACK " + shell_quoted(p.unpack);
+  std::string line = shell_quoted(p.name) + " OFFSET " + std::to_string(p.offset);
+  const std::pair<const char*, const char*> texts[] = {{"ID", p.hexid}, {"PACK", p.pack}, {"UNPACK", p.unpack}};
+  for (const auto& [field, text] : texts)
+    if (text[0] != '\0') line.append(" ").append(field).append(" ").append(shell_quoted(text));
+  return line;
 }
 
 void set_program_field(std::size_t k, const std::string& field, const std::string& value) {
@@ -45,19 +50,26 @@ void set_program_field(std::size_t k, const std::string& field, const std::strin
     check_fits(value, sizeof program.unpack, "UNPACK");
     refuse_if(set_unpack_command(program, value.c_str()));
   } else {
-    usage_error("unknown program field " + field);
+    usage_error("unknown program field " + printable(field));
   }
 }
 
 void add_program(command_args args) {
-  const std::string name = upper_cased(args.take("NAME"));
-  if (is_blank_text(name.c_str())) usage_error("missing NAME");
-  if (find_program(name)) refuse("archive program " + name + " already exists");
+  const std::string name = upper_cased(args.take_record_name("NAME"));
+  if (find_program(name)) refuse("archive program " + printable(name) + " already exists");
   check_fits(name, sizeof(arcdef::name), "NAME");
   const std::size_t at = tosser_cfg.arcdefs.size();
   refuse_if(insert_new_record(archive_program_records(), at, name.c_str()));
   if (tosser_cfg.arcdefs.size() == at) refuse("no more archive programs fit: a node could not name another");
   if (!args.done()) set_fields(at, args, set_program_field);
+}
+
+// The program of that name gets the fields named; a new one is added.
+void put_program(command_args args) {
+  command_args name_args = args;
+  const std::optional<std::size_t> k = find_program(args.take_record_name("NAME"));
+  if (!k) return add_program(name_args);
+  if (!args.done()) set_fields(*k, args, set_program_field);
 }
 
 void list_programs(command_args args, command_output& out) {
@@ -88,15 +100,17 @@ void program_command(command_args args, command_output& out) {
   command_args rest = args;
   const std::string& verb = rest.take("NAME");
   if (same_word(verb, "add")) return add_program(rest);
+  if (same_word(verb, "put")) return put_program(rest);
   if (same_word(verb, "set")) {
     const std::size_t k = named_program(rest.take("NAME"));
     if (rest.done()) usage_error("missing FIELD");
     return set_fields(k, rest, set_program_field);
   }
   if (same_word(verb, "del")) {
-    const std::size_t k = named_program(rest.take("NAME"));
+    const std::string& name = rest.take("NAME");
     rest.finish();
-    return remove_record(archive_program_records(), k);
+    if (!find_program(name) && rest.flags().missing_ok) return;
+    return remove_record(archive_program_records(), named_program(name));
   }
   list_programs(args, out);
 }

@@ -27,15 +27,27 @@ constexpr int save_retries = 3;
 struct numbered_command {
   std::size_t line;
   std::vector<std::string> words;
+  command_flags flags;
 };
 
 // Where the VALUEs stand: after set's keywords, after the FIELDs of the
-// table commands' add and set.
+// table commands' add, put and set.
 bool is_value_position(const std::vector<std::string>& words, std::size_t i) {
   if (words[0] == "set") return i >= 2 && i % 2 == 0;
   if (words[0] == "node" || words[0] == "program" || words[0] == "echolist")
-    return words.size() > 1 && (same_word(words[1], "add") || same_word(words[1], "set")) && i >= 4 && i % 2 == 0;
+    return words.size() > 1 &&
+           (same_word(words[1], "add") || same_word(words[1], "put") || same_word(words[1], "set")) && i >= 4 &&
+           i % 2 == 0;
   return false;
+}
+
+// A command as the run takes it: its word in lower case, its options apart.
+numbered_command command_of(std::size_t line, std::vector<std::string> words) {
+  numbered_command command{line, {}, {}};
+  command.words = take_command_flags(words, command.flags);
+  if (command.words.empty()) usage_error("missing COMMAND");
+  if (const char* word = command_word(command.words[0])) command.words[0] = word;
+  return command;
 }
 
 // One line of a stream, its '\n' left out; false at the end of the stream.
@@ -63,25 +75,34 @@ std::vector<numbered_command> batch_of(std::FILE* in) {
   std::vector<numbered_command> commands;
   std::string text;
   for (std::size_t number = 1; read_line(in, text); ++number) {
-    const std::optional<std::vector<std::string>> words = split_words(text);
-    if (!words) usage_error("line " + std::to_string(number) + ": a quote is left open");
+    std::string fault;
+    const std::optional<std::vector<std::string>> words = split_words(text, &fault);
+    if (!words) usage_error("line " + std::to_string(number) + ": " + fault);
     if (words->empty()) continue;
-    commands.push_back({number, *words});
+    try {
+      commands.push_back(command_of(number, *words));
+    } catch (command_failure& failure) {
+      failure.message = "line " + std::to_string(number) + ": " + failure.message;
+      throw;
+    }
   }
   return commands;
 }
 
 std::vector<numbered_command> commands_of(const command_line& line) {
-  if (line.words[0] != "batch") {
-    std::vector<numbered_command> one = {{0, line.words}};
+  std::vector<numbered_command> one = {command_of(0, line.words)};
+  if (one[0].words[0] != "batch") {
     read_values_from_stdin(one[0].words);
     return one;
   }
-  if (line.words.size() > 2) usage_error("batch takes one FILE");
+  const std::vector<std::string>& words = one[0].words;
+  if (one[0].flags.missing_ok || one[0].flags.changed)
+    usage_error("--missing-ok and --changed go on a batch line, with their command");
+  if (words.size() > 2) usage_error("batch takes one FILE");
   std::vector<numbered_command> commands;
-  if (line.words.size() == 2 && line.words[1] != "-") {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(line.words[1].c_str(), "rb"), std::fclose);
-    if (!file) throw command_failure{COMMAND_FILE_FAILED, "cannot read the batch " + line.words[1]};
+  if (words.size() == 2 && words[1] != "-") {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(words[1].c_str(), "rb"), std::fclose);
+    if (!file) throw command_failure{COMMAND_FILE_FAILED, "cannot read the batch " + printable(words[1])};
     commands = batch_of(file.get());
   } else {
     commands = batch_of(stdin);
@@ -110,9 +131,9 @@ table_sizes sizes_now() {
   return {tosser_cfg.nodecfgs.size(), tosser_cfg.arcdefs.size(), tosser_cfg.echolists.size(), most_flags};
 }
 
-// A table the commands grew past what the tosser reads is named, as Ins
-// names it; the command goes ahead.
-void notice_tables_past_limits(const table_sizes& before, const table_sizes& after) {
+// A table the commands would grow past what the tosser reads is refused;
+// with --force it is named, as Ins names it, and the command goes ahead.
+void check_tables_past_limits(const table_sizes& before, const table_sizes& after, bool force, bool tell) {
   const struct {
     tosser_table which;
     std::size_t before, after;
@@ -120,9 +141,11 @@ void notice_tables_past_limits(const table_sizes& before, const table_sizes& aft
                 {tosser_table::archive_programs, before.programs, after.programs},
                 {tosser_table::echo_lists, before.lists, after.lists},
                 {tosser_table::flags, before.most_flags, after.most_flags}};
-  for (const auto& t : tables)
-    if (t.after > t.before && t.after > tosser_most(t.which))
-      std::fprintf(stderr, "kelpset: %s\n", past_limit_notice(t.which).c_str());
+  for (const auto& t : tables) {
+    if (t.after <= t.before || t.after <= tosser_most(t.which)) continue;
+    if (!force) refuse(past_limit_notice(t.which) + " (--force writes it all the same)");
+    if (tell) std::fprintf(stderr, "kelpset: %s\n", past_limit_notice(t.which).c_str());
+  }
 }
 
 void read_file(const std::string& shown, const std::string& file) {
@@ -138,7 +161,7 @@ bool apply_all(const std::vector<numbered_command>& commands, command_output& ou
   bool changing = false;
   for (const numbered_command& command : commands) {
     try {
-      apply_command(command.words, out);
+      apply_command(command.words, out, command.flags);
     } catch (command_failure& failure) {
       if (command.line != 0) failure.message = "line " + std::to_string(command.line) + ": " + failure.message;
       throw;
@@ -170,7 +193,7 @@ int run(const command_line& line, const std::string& shown, const std::string& f
     const table_sizes before = sizes_now();
     command_output out{line.options, {}};
     if (!apply_all(commands, out)) return done(out, "");
-    if (attempt == 0) notice_tables_past_limits(before, sizes_now());
+    check_tables_past_limits(before, sizes_now(), line.options.force, attempt == 0);
     // Nothing changed: nothing is written, not even a backup.
     if (!settings_changed()) return done(out, show_diff ? "No changes\n" : "");
     const std::string diff = show_diff ? diff_text(cfg_as_read.bytes, text_to_save().text, line.options) : "";

@@ -51,7 +51,7 @@ const setting& setting_named(const std::string& keyword) {
     if (same_word(keyword, s.keyword)) return s;
   if (same_word(keyword, "FAST_OPEN"))
     refuse("FAST_OPEN is read and ignored, and never written: kelpset keeps no value for it");
-  usage_error("unknown keyword " + keyword);
+  usage_error("unknown keyword " + printable(keyword));
 }
 
 // The setting's line as the writer gives it ("" when it writes none).
@@ -108,7 +108,7 @@ std::uint32_t log_mask_of(const std::string& value) {
   if (same_word(value, "DEFAULT")) return LOG_DEFAULT;
   if (same_word(value, "NONE")) return LOG_NONE;
   if (value.empty() || value.size() > 8 || value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-    usage_error("LOG takes ALL, DEFAULT, NONE or a mask of up to 8 hexadecimal digits, not " + value);
+    refuse("LOG takes ALL, DEFAULT, NONE or a mask of up to 8 hexadecimal digits, not " + printable(value));
   const std::uint32_t mask = static_cast<std::uint32_t>(std::stoul(value, nullptr, 16));
   // The tosser reads such a mask as 7FFFFFFF: the top bit is no log item.
   if ((mask & 0x80000000u) && mask != LOG_ALL) refuse("LOG: a mask with its top bit set is read as 7FFFFFFF");
@@ -168,22 +168,35 @@ void unset_command(command_args args) {
   } while (!args.done());
 }
 
-nlohmann::ordered_json settings_json(const command_options&) {
+namespace {
+
+// The settings show lists: all, or with --changed those whose value is not
+// the one a file without their line has. In the writer's order.
+std::vector<const setting*> shown_settings(bool changed_only) {
+  std::vector<const setting*> shown;
+  for (const setting& s : settings)
+    if (!changed_only || value_of(s) != s.default_value) shown.push_back(&s);
+  return shown;
+}
+
+nlohmann::ordered_json shown_settings_json(bool changed_only) {
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  for (const setting& s : settings) object[s.keyword] = json_value_of(s);
+  for (const setting* s : shown_settings(changed_only)) object[s->keyword] = json_value_of(*s);
   return object;
 }
 
+}  // namespace
+
+nlohmann::ordered_json settings_json(const command_options&) { return shown_settings_json(false); }
+
 void show_command(command_args args, command_output& out) {
   args.finish();
+  const bool changed_only = args.flags().changed;
   if (!out.options.json) {
-    for (const setting_writer& w : setting_lines()) {
-      const setting& s = setting_named(w.keyword);
-      out.line(std::string(s.keyword) + " " + value_of(s));
-    }
+    for (const setting* s : shown_settings(changed_only)) out.line(std::string(s->keyword) + " " + value_of(*s));
     return;
   }
-  nlohmann::ordered_json all = {{"settings", settings_json(out.options)}};
+  nlohmann::ordered_json all = {{"settings", shown_settings_json(changed_only)}};
   all["nodes"] = nlohmann::ordered_json::array();
   for (const nodecfg& node : tosser_cfg.nodecfgs) all["nodes"].push_back(node_json(node, out.options));
   all["programs"] = nlohmann::ordered_json::array();

@@ -3,8 +3,8 @@
 # echo lists of the file named on the line (asked of kelpset itself).
 
 _kelpset_command_words="get set unset show node program echolist batch"
-_kelpset_options="--dry-run --diff --json --show-passwords --check --help --version"
-_kelpset_output_options="--dry-run --diff --json --show-passwords"
+_kelpset_options="--dry-run --diff --json --show-passwords --force --check --help --version"
+_kelpset_output_options="--dry-run --diff --json --show-passwords --force"
 _kelpset_settable="NOTIFY LOG PKTSIZE ARCSIZE INBOUND SECURE_INBOUND OUTBOUND
 AREAFILE LOGFILE NOSWAP SECURE_ECHOMAIL STORE_SEENBY STORE_PATH STORE_KLUDGE
 FUZZY_ZONE FLO_MAILER ELIST_ONLY"
@@ -72,20 +72,29 @@ _kelpset_pairs() {  # first fields file
   fi
 }
 
-# node, program and echolist: the list, or add, set and del of one record.
+# node, program and echolist: the list, or add, put, set, unset and del of
+# one record (programs have no unset).
 _kelpset_table() {  # table fields file
-  local -a verbs=(add set del)
+  local -a verbs=(add put set unset del)
+  [ "$1" = program ] && verbs=(add put set del)
   if ((${#args[@]} == 0)); then
     _kelpset_plain "${verbs[*]} $(_kelpset_records "$1" "$3")"
     return
   fi
   case ${args[0]} in
     add) _kelpset_pairs 2 "$2" "$3" ;;
-    set)
+    put | set)
       if ((${#args[@]} == 1)); then
         _kelpset_plain "$(_kelpset_records "$1" "$3")"
       else
         _kelpset_pairs 2 "$2" "$3"
+      fi
+      ;;
+    unset)
+      if ((${#args[@]} == 1)); then
+        _kelpset_plain "$(_kelpset_records "$1" "$3")"
+      else
+        _kelpset_upper "$2"
       fi
       ;;
     del) ((${#args[@]} == 1)) && _kelpset_plain "$(_kelpset_records "$1" "$3")" ;;
@@ -126,7 +135,10 @@ _kelpset() {
 
   if [ -z "$ended" ] && [[ $cur == -* ]]; then
     if [ -n "$command" ]; then
-      _kelpset_plain "$_kelpset_output_options"
+      local own=""
+      [ "$command" = show ] && own=--changed
+      [ "${args[0]}" = del ] && own=--missing-ok
+      _kelpset_plain "$_kelpset_output_options $own"
     else
       _kelpset_plain "$_kelpset_options"
     fi

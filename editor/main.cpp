@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 #include "commands/commands.h"
 #include "config/config.h"
 #include "config/read/reader_findings.h"
@@ -39,41 +41,48 @@ bool find_cfg_path(const char* arg, std::string& path) {
   return true;
 }
 
-// The two options every Linux command answers; any other argument is the
-// configuration file, as it always was.
-bool answer_option(const char* arg) {
-  if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-    std::printf(
-        "usage: kelpset [cfg_file]\n"
-        "       kelpset [cfg_file] COMMAND ...   (see Commands below)\n\n"
-        "Full-screen editor for the Kelpmail echomail tosser's KELPMAIL.CFG.\n"
-        "Without cfg_file, the file is KELPMAIL.CFG in $VLVRCTRL, else\n"
-        "..\\CTRL\\KELPMAIL.CFG beside $VLVRNODE. The settings are shown in menus;\n"
-        "on leaving, the editor asks whether to save; Show Changes there lists the\n"
-        "lines a save would change, as a diff with passwords masked. A save changes\n"
-        "only the lines of the settings that were changed: comments, spacing and\n"
-        "unknown keywords stay as written, the previous text is kept beside the\n"
-        "file as NAME.BAK, and the new text replaces the old only once it is on\n"
-        "disk. When nothing was changed, the file is not rewritten at all.\n\n"
-        "Keys: arrows, Home, End, PgUp, PgDn and letters move; Enter chooses; Esc\n"
-        "goes back; F1 shows help; Ins, Del, F5 and F6 add, delete, copy and paste\n"
-        "table items; / or F7 finds a node, archive program or echo list.\n\n"
-        "  --check [cfg_file], cfg_file --check\n"
-        "             list, line by line, what the reader (and the tosser) reads\n"
-        "             otherwise than written, and the tables past the tosser's\n"
-        "             limits; writes nothing; exit 0 when every line is read as\n"
-        "             written, 1 when one is not, 2 when the file cannot be read\n"
-        "  -h, --help show this text and exit\n"
-        "  --version  show the version and exit\n\n%s",
-        commands_help);
-    return true;
-  }
-  if (std::strcmp(arg, "--version") == 0) {
-    std::printf("kelpset %s\n", program_version);
-    return true;
-  }
-  return false;
+// -h or --help, anywhere before --.
+int print_help() {
+  std::printf(
+      "usage: kelpset [cfg_file]\n"
+      "       kelpset [cfg_file] COMMAND ...   (see Commands below)\n\n"
+      "Full-screen editor for the Kelpmail echomail tosser's KELPMAIL.CFG.\n"
+      "Without cfg_file, the file is KELPMAIL.CFG in $VLVRCTRL, else\n"
+      "..\\CTRL\\KELPMAIL.CFG beside $VLVRNODE. The settings are shown in menus;\n"
+      "on leaving, the editor asks whether to save; Show Changes there lists the\n"
+      "lines a save would change, as a diff with passwords masked. A save changes\n"
+      "only the lines of the settings that were changed: comments, spacing and\n"
+      "unknown keywords stay as written, the previous text is kept beside the\n"
+      "file as NAME.BAK, and the new text replaces the old only once it is on\n"
+      "disk. When nothing was changed, the file is not rewritten at all.\n\n"
+      "Keys: arrows, Home, End, PgUp, PgDn and letters move; Enter chooses; Esc\n"
+      "goes back; F1 shows help; Ins, Del, F5 and F6 add, delete, copy and paste\n"
+      "table items; / or F7 finds a node, archive program or echo list.\n\n"
+      "  --check [cfg_file], cfg_file --check\n"
+      "             list, line by line, what the reader (and the tosser) reads\n"
+      "             otherwise than written, and the tables past the tosser's\n"
+      "             limits; writes nothing; exit 0 when every line is read as\n"
+      "             written, 1 when one is not, 2 when the file cannot be read\n"
+      "  -h, --help show this text and exit\n"
+      "  --version  show the version and exit\n"
+      "An argument that begins with - and is no option is a usage error (status 3).\n"
+      "A word after cfg_file that is no command opens the editor only on a terminal.\n\n%s",
+      commands_help);
+  return 0;
 }
+
+// A command line kelpset cannot take: the reason and the usage lines.
+int usage_failure(const std::string& why) {
+  std::fflush(stdout);
+  // The command usage line under the editor's, its "usage: " as blanks.
+  const std::string command_usage = std::string(7, ' ') + (commands_usage + 7);
+  std::fprintf(stderr, "kelpset: %s\nusage: kelpset [cfg_file]\n%s\n", why.c_str(), command_usage.c_str());
+  return COMMAND_USAGE;
+}
+
+// The editor's further words were ignored, as they always were; without a
+// terminal they are taken for a mistyped command.
+bool on_a_terminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
 std::string upper_case(std::string path) {
   for (char& c : path)
@@ -101,9 +110,9 @@ bool find_cfg_file(const std::string& path, std::string& file) {
 
 // kelpset --check [cfg_file]: the file found as the editor finds it, read
 // and reported on the standard output; no screen, no writing.
-int check_only(int argc, char** argv) {
+int check_only(const std::optional<std::string>& cfg_arg) {
   std::string path, file;
-  if (!find_cfg_path(argc > 1 ? argv[1] : nullptr, path)) {
+  if (!find_cfg_path(cfg_arg ? cfg_arg->c_str() : nullptr, path)) {
     std::fputs("usage: kelpset --check [cfg_file]\n", stderr);
     return 2;
   }
@@ -126,19 +135,22 @@ int run_commands(const command_line& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --check before the file (or alone) or right after it; further arguments are ignored.
-  if (argc > 1 && std::strcmp(argv[1], "--check") == 0) return check_only(argc - 1, argv + 1);
-  if (argc > 2 && std::strcmp(argv[2], "--check") == 0) return check_only(2, argv);
-  if (argc > 1 && answer_option(argv[1])) return 0;
-  if (const std::optional<command_line> line = find_command_line(argc, argv)) return run_commands(*line);
-  if (has_command_options(argc, argv)) {
-    std::fprintf(stderr, "kelpset: these options go with a command\n%s\n", commands_usage);
-    return COMMAND_USAGE;
+  const program_arguments args = read_program_arguments(argc, argv);
+  if (args.help) return print_help();
+  if (!args.fault.empty()) return usage_failure(args.fault);
+  if (args.version) {
+    std::printf("kelpset %s\n", program_version);
+    return 0;
   }
+  if (args.check) return check_only(args.command.cfg_arg);
+  if (!args.command.words.empty()) return run_commands(args.command);
+  if (args.command_options_given) return usage_failure("these options go with a command");
+  if (!args.extra_words.empty() && !on_a_terminal())
+    return usage_failure(printable(args.extra_words[0]) + " is no command (and the editor needs a terminal)");
   std::fprintf(stderr, "\nKelpmail Configuration  Version %s\n\n", program_version);
   reset_tosser_cfg();
   std::string path;
-  if (!find_cfg_path(argc > 1 ? argv[1] : nullptr, path)) {
+  if (!find_cfg_path(args.command.cfg_arg ? args.command.cfg_arg->c_str() : nullptr, path)) {
     std::fputs("usage: kelpset [cfg_file]\n", stdout);
     std::fflush(stdout);
     std::fputs("kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n", stderr);

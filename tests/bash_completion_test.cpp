@@ -132,13 +132,16 @@ class BashCompletion : public testing::Test {
 TEST_F(BashCompletion, OffersOptionsCommandsKeywordsAndFields) {
   e2e::write_file(dir / "my.cfg", "");
   expect_offers({
-      {"kelpset --", "--dry-run --diff --json --show-passwords --check --help --version"},
+      {"kelpset --", "--dry-run --diff --json --show-passwords --force --check --help --version"},
       {"kelpset my", "my.cfg"},
       {"kelpset my.cfg s", "set show"},
       {"kelpset --check m", "my.cfg"},
       {"kelpset my.cfg --check ", ""},
       {"kelpset --version ", ""},
-      {"kelpset my.cfg node --", "--dry-run --diff --json --show-passwords"},
+      {"kelpset my.cfg node --", "--dry-run --diff --json --show-passwords --force"},
+      {"kelpset my.cfg node del --m", "--missing-ok"},
+      {"kelpset show --c", "--changed"},
+      {"kelpset node unset 2:* pkt", "PKTTYPE PKTPWD"},
       {"kelpset get no", "NOTIFY NOSWAP"},
       {"kelpset get NOTIFY ", ""},
       {"kelpset set NOTIFY 5 st", "STORE_SEENBY STORE_PATH STORE_KLUDGE"},
@@ -163,7 +166,8 @@ TEST_F(BashCompletion, OffersTheRecordsOfTheFileOnTheLine) {
   e2e::write_file(dir / "bin/kelpset", listing_kelpset);
   chmod((dir / "bin/kelpset").c_str(), 0755);
   expect_offers({
-      {"kelpset my.cfg node ", "add set del 2:5020/1 2:5020/17 1:ALL"},
+      {"kelpset my.cfg node ", "add put set unset del 2:5020/1 2:5020/17 1:ALL"},
+      {"kelpset my.cfg node put 1", "1:ALL"},
       {"kelpset my.cfg node set 2:5020/1", "5020/1 5020/17"},
       {"kelpset my.cfg node del 1", "1:ALL"},
       {"kelpset my.cfg node set 1:ALL USEPACKER ", "NONE ZIP ARJ"},

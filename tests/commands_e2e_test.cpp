@@ -108,8 +108,8 @@ TEST_F(Commands, NodeAddWithEveryFieldReadsBackInTheListAndInJson) {
                               "SEND_NOTIFY", "on"});
   ASSERT_EQ(add.status, 0) << add.err;
   EXPECT_EQ(run({"node", "2:5020/77"}).out,
-            "2:5020/77 USEPACKER ARJ PKTTYPE 2.2 SEND_NOTIFY HOLD DIRECT PASSIVE ROUTE_TO 2:250/1 PKTPWD ******** "
-            "AREAFIX ******** FLAGS B C\n");
+            "2:5020/77 USEPACKER ARJ PKTTYPE 2.2 SEND_NOTIFY on HOLD on DIRECT on CRASH off PASSIVE on ROUTE_TO 2:250/1 "
+            "PKTPWD ******** AREAFIX ******** FLAGS 'B C'\n");
   const run_result show = run({"show", "--json", "--show-passwords"});
   ASSERT_EQ(show.status, 0) << show.err;
   const nlohmann::json all = nlohmann::json::parse(show.out);
@@ -237,17 +237,6 @@ TEST_F(Commands, AFileLockedByAnotherProgramIsLeftAlone) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("Unable to open"), std::string::npos) << r.err;
   expect_untouched();
-}
-
-// As Ins does: the table past the tosser's limit is named, the node goes in.
-TEST_F(Commands, ANodePastTheTossersLimitIsNamedAndAdded) {
-  std::string text;
-  for (int i = 0; i < 1040; ++i) text += "HOLD 2:" + std::to_string(100 + i / 100) + "/" + std::to_string(i % 100 + 1) + "\r\n";
-  write_file(cfg, text);
-  const run_result r = run({"node", "add", "3:1/1"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "kelpset: Past 1040 nodes the tosser will not read this file.\n");
-  EXPECT_NE(read_file(cfg).find("3:1/1"), std::string::npos);
 }
 
 TEST_F(Commands, HelpListsTheCommandsAndUsageErrorsSayHow) {

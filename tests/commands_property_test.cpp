@@ -109,7 +109,25 @@ flags_check node_flags_check(const nodecfg& node) {
 
 step node_step(rng_t& rng) {
   const std::string address = some_address(rng);
-  switch (pick(rng, 9)) {
+  switch (pick(rng, 11)) {
+    case 9: {
+      // put: the node of that address, made when it is missing.
+      const bool on = pick(rng, 2);
+      return {{"node", "put", address, "CRASH", on ? "on" : "off"}, [=] {
+                std::optional<std::size_t> k = node_at(address);
+                if (!k) {
+                  if (!insert_new_record(node_records(), tosser_cfg.nodecfgs.size(), address.c_str()).empty()) return true;
+                  k = tosser_cfg.nodecfgs.size() - 1;
+                }
+                set_node_attribute(tosser_cfg.nodecfgs[*k], ATTR_CRASH, on);
+                return false;
+              }};
+    }
+    case 10:
+      return {{"node", "unset", address, "PKTPWD", "ROUTE_TO"}, on_node(address, [](nodecfg& n, std::size_t) {
+                clear_route(n);
+                return set_packet_password(n, "");
+              })};
     case 0:
       return {{"node", "add", address}, [=] {
                 return !insert_new_record(node_records(), tosser_cfg.nodecfgs.size(), address.c_str()).empty();
@@ -144,6 +162,8 @@ step node_step(rng_t& rng) {
     case 5: {
       const std::string name = some_program(rng);
       return {{"node", "set", address, "USEPACKER", name}, on_node(address, [=](nodecfg& n, std::size_t) {
+                // A node with no program keeps what it has.
+                if (name == "NONE" && n.arctype >= tosser_cfg.total_arcdefs()) return std::string();
                 if (name == "NONE") return set_node_program(n, ARCTYPE_NONE), std::string();
                 const std::optional<std::size_t> p = program_at(name);
                 if (!p) return std::string("no program");
@@ -172,7 +192,19 @@ step node_step(rng_t& rng) {
 
 step program_step(rng_t& rng) {
   const std::string name = some_program(rng);
-  switch (pick(rng, 3)) {
+  switch (pick(rng, 4)) {
+    case 3: {
+      const std::string command = word(rng, 20, true);
+      return {{"program", "put", name, "UNPACK", command}, [=] {
+                std::optional<std::size_t> k = program_at(name);
+                if (!k) {
+                  if (!insert_new_record(archive_program_records(), tosser_cfg.arcdefs.size(), name.c_str()).empty())
+                    return true;
+                  k = tosser_cfg.arcdefs.size() - 1;
+                }
+                return !set_unpack_command(tosser_cfg.arcdefs[*k], command.c_str()).empty();
+              }};
+    }
     case 0:
       return {{"program", "add", name}, [=] {
                 if (program_at(name)) return true;
@@ -297,7 +329,9 @@ void run_both_ways(const std::string& text, unsigned seed, int steps) {
       apply_command(s.words, out);
       by_command = tosser_cfg;
     } catch (const command_failure& failure) {
-      ASSERT_EQ(failure.status, COMMAND_REFUSED) << describe(s.words) << failure.message;
+      // A mask that is no address is grammar; every other failure a refusal.
+      const bool bad_mask = failure.message.rfind("bad address mask", 0) == 0;
+      ASSERT_EQ(failure.status, bad_mask ? COMMAND_USAGE : COMMAND_REFUSED) << describe(s.words) << failure.message;
       command_refused = true;
     }
     tosser_cfg = by_edit;

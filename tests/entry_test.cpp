@@ -77,7 +77,7 @@ TEST(Entry, FindsThePathAndUpperCasesIt) {
     std::vector<std::string> args, env;
     std::string path;
   } cases[] = {
-      {{"c:\\bbs\\ctrl\\kelpmail.cfg", "ignored"}, {"VLVRCTRL=C:\\X", "VLVRNODE=C:\\Y"}, "C:\\BBS\\CTRL\\KELPMAIL.CFG"},
+      {{"c:\\bbs\\ctrl\\kelpmail.cfg"}, {"VLVRCTRL=C:\\X", "VLVRNODE=C:\\Y"}, "C:\\BBS\\CTRL\\KELPMAIL.CFG"},
       {{}, {"VLVRCTRL=C:\\VLVR\\CTRL"}, "C:\\VLVR\\CTRL\\KELPMAIL.CFG"},
       {{}, {"VLVRCTRL=c:\\vlvr\\ctrl\\"}, "C:\\VLVR\\CTRL\\KELPMAIL.CFG"},
       {{}, {"VLVRNODE=C:\\VLVR\\NODE1"}, "C:\\VLVR\\NODE1\\..\\CTRL\\KELPMAIL.CFG"},
@@ -175,13 +175,13 @@ TEST(Entry, TheFileReadIsTheOneNamedAmongCaseVariants) {
   }
 }
 
-// --check is also taken right after the file name; what follows is ignored.
+// --check is also taken right after the file name.
 TEST(Entry, CheckIsTakenAfterTheFileName) {
   e2e::scratch_dir scratch;
   const std::string cfg = scratch / "kelpmail.cfg";
   std::ofstream(cfg) << "FOO\r\n";
   for (const std::vector<std::string>& args : {std::vector<std::string>{cfg, "--check"},
-                                               std::vector<std::string>{cfg, "--check", "--help"}}) {
+                                               std::vector<std::string>{"--check", cfg}}) {
     run_result r = run(args, {"TERM=dumb"}, false);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,

@@ -34,8 +34,31 @@ TEST(WordSplit, SplitsAsAShellDoes) {
       {"'open", std::nullopt},
       {"\"open", std::nullopt},
       {"ends in \\", std::nullopt},
+      // What a shell would expand is refused: the batch would keep it literally.
+      {"set PKTPWD $PW", std::nullopt},
+      {"set PKTPWD \"$PW\"", std::nullopt},
+      {"set PKTPWD `cat pw`", std::nullopt},
+      {"set PKTPWD '$PW' \\$PW \"\\$PW\" '`x`'", words{"set", "PKTPWD", "$PW", "$PW", "$PW", "`x`"}},
+      {"set NOTIFY 5 # costs $5", words{"set", "NOTIFY", "5"}},
   };
   for (const auto& c : cases) EXPECT_EQ(split_words(c.line), c.expected) << c.line;
+}
+
+TEST(WordSplit, ARefusedLineSaysWhy) {
+  const struct {
+    const char* line;
+    const char* fault;
+  } cases[] = {
+      {"node set 1:1/1 PKTPWD $PW", "an unquoted $: quote it, or expand it before the batch"},
+      {"x \"a`b\"", "an unquoted `: quote it, or expand it before the batch"},
+      {"x 'open", "a quote is left open"},
+      {"x \\", "the line ends in a lone backslash"},
+  };
+  for (const auto& c : cases) {
+    std::string fault;
+    EXPECT_EQ(split_words(c.line, &fault), std::nullopt) << c.line;
+    EXPECT_EQ(fault, c.fault) << c.line;
+  }
 }
 
 TEST(WordSplit, QuotedWordsSplitBackToThemselves) {
