@@ -19,6 +19,7 @@ struct command_options {
   bool diff = false;            // write, and print the diff written
   bool json = false;            // listings in JSON
   bool show_passwords = false;  // else every password shows as ********
+  int wait_seconds = 5;         // for a file another program holds; -1: --wait was malformed
 };
 
 struct command_line {

@@ -1,5 +1,6 @@
 // Which command the words name, and the command line around it: where the
 // command starts and the options that may stand anywhere.
+#include <cstdlib>
 #include <cstring>
 
 #include "commands/command_internal.h"
@@ -28,6 +29,23 @@ bool take_option(const char* arg, command_options& options) {
   return false;
 }
 
+// --wait SECONDS or --wait=SECONDS, a whole number up to an hour; another
+// value leaves wait_seconds -1, a usage error when the command runs.
+bool take_wait(int argc, char** argv, int& i, command_options& options) {
+  const char* value;
+  if (std::strcmp(argv[i], "--wait") == 0)
+    value = i + 1 < argc ? argv[++i] : "";
+  else if (std::strncmp(argv[i], "--wait=", 7) == 0)
+    value = argv[i] + 7;
+  else
+    return false;
+  const std::size_t n = std::strlen(value);
+  options.wait_seconds = -1;
+  if (n == 0 || n > 4 || std::strspn(value, "0123456789") != n) return true;
+  if (const int seconds = std::atoi(value); seconds <= 3600) options.wait_seconds = seconds;
+  return true;
+}
+
 }  // namespace
 
 std::optional<command_line> find_command_line(int argc, char** argv) {
@@ -37,7 +55,7 @@ std::optional<command_line> find_command_line(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!options_ended && std::strcmp(argv[i], "--") == 0) {
       options_ended = true;
-    } else if (options_ended || !take_option(argv[i], line.options)) {
+    } else if (options_ended || (!take_option(argv[i], line.options) && !take_wait(argc, argv, i, line.options))) {
       rest.emplace_back(argv[i]);
     }
   }
@@ -56,7 +74,7 @@ std::optional<command_line> find_command_line(int argc, char** argv) {
 bool has_command_options(int argc, char** argv) {
   command_options options;
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
-    if (take_option(argv[i], options)) return true;
+    if (take_option(argv[i], options) || take_wait(argc, argv, i, options)) return true;
   return false;
 }
 
@@ -82,7 +100,7 @@ void apply_command(const std::vector<std::string>& words, command_output& out) {
 }
 
 const char* const commands_usage =
-    "usage: kelpset [cfg_file] [--dry-run|--diff] [--json] [--show-passwords] COMMAND ...  (kelpset --help)";
+    "usage: kelpset [cfg_file] [--dry-run|--diff] [--json] [--show-passwords] [--wait SECONDS] COMMAND ...  (kelpset --help)";
 
 const char* const commands_help =
     "Commands (kelpset [cfg_file] COMMAND ...), for scripts; no terminal needed:\n"
@@ -103,5 +121,6 @@ const char* const commands_help =
     "  --diff           write, and print the diff written\n"
     "  --json           get, show, node, program, echolist print JSON\n"
     "  --show-passwords print passwords instead of ********\n"
+    "  --wait SECONDS   wait so long for a file another program holds (5; 0: not)\n"
     "Exit status: 0 done (or nothing to change), 1 refused or no such record,\n"
     "2 the file cannot be read or saved, 3 usage error.\n";

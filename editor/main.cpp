@@ -1,5 +1,6 @@
 // The program entry: the banner, which file to edit, reading it, and the
 // editor.
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,12 +121,14 @@ int run_commands(const command_line& line) {
     return COMMAND_USAGE;
   }
   if (!find_cfg_file(path, file)) return COMMAND_FILE_FAILED;
-  return run_command_line(line, upper_case(path), file);
+  return run_command_line(line, path, file);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Messages show the locale's characters as they are and escape the rest.
+  std::setlocale(LC_CTYPE, "");
   // --check before the file (or alone) or right after it; further arguments are ignored.
   if (argc > 1 && std::strcmp(argv[1], "--check") == 0) return check_only(argc - 1, argv + 1);
   if (argc > 2 && std::strcmp(argv[2], "--check") == 0) return check_only(2, argv);
