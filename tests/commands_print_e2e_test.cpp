@@ -126,7 +126,7 @@ TEST_F(CommandsPrint, NothingRawReachesTheTerminal) {
   EXPECT_EQ(list.status, 0);
   EXPECT_NE(list.out.find("PKZIP ^[]0;X^[[2J"), std::string::npos) << list.out;
   EXPECT_EQ(run({"get", "INBOUND"}).out, "C:\\MAIL\\\\x82T\\\n");
-  const run_result diff = run({"--dry-run", "set", "NOTIFY", "5"});
+  const run_result diff = run({"--dry-run", "program", "set", "ZIP", "UNPACK", "PKUNZIP"});
   EXPECT_EQ(diff.status, 0);
   EXPECT_EQ(diff.out.find('\x1B'), std::string::npos) << diff.out;
   EXPECT_NE(diff.out.find("PACK PKZIP ^[]0;X^[[2J"), std::string::npos) << diff.out;
