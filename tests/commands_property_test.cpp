@@ -297,7 +297,9 @@ void run_both_ways(const std::string& text, unsigned seed, int steps) {
       apply_command(s.words, out);
       by_command = tosser_cfg;
     } catch (const command_failure& failure) {
-      ASSERT_EQ(failure.status, COMMAND_REFUSED) << describe(s.words) << failure.message;
+      // A malformed mask is a usage error; the edits find no node by it.
+      const bool malformed_mask = failure.status == COMMAND_USAGE && failure.message.rfind("bad address mask", 0) == 0;
+      ASSERT_TRUE(failure.status == COMMAND_REFUSED || malformed_mask) << describe(s.words) << failure.message;
       command_refused = true;
     }
     tosser_cfg = by_edit;
