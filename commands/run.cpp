@@ -99,12 +99,10 @@ std::string masked_diff_line(const std::string& line, const command_options& opt
   return line.substr(0, 1) + with_passwords_masked(std::string_view(line).substr(1), PASSWORD_MASK);
 }
 
-// The Show Changes text: the unified diff, passwords masked unless shown,
-// printable.
+// The Show Changes text: the unified diff, passwords masked unless shown.
 std::string diff_text(const std::string& before, const std::string& after, const command_options& options) {
   std::string text;
-  for (const std::string& line : unified_diff(before, after))
-    text += printable(masked_diff_line(line, options)) + "\n";
+  for (const std::string& line : unified_diff(before, after)) text += masked_diff_line(line, options) + "\n";
   return text.empty() ? "No changes\n" : text;
 }
 
