@@ -40,17 +40,20 @@ class CommandsPrint : public testing::Test {
   std::string cfg = dir / "KELPMAIL.CFG";
 };
 
-// Another program holds the file with a flock of this kind for a second.
+// Another program holds the file with a flock of this kind until let go,
+// and a second longer.
 class file_holder {
  public:
   file_holder(const std::string& path, int lock) {
     int ready[2];
-    if (pipe(ready) != 0) return;
+    if (pipe(ready) != 0 || pipe(go_) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       const int fd = open(path.c_str(), lock == LOCK_EX ? O_RDWR : O_RDONLY);
       flock(fd, lock);
       (void)!write(ready[1], "x", 1);
+      char byte;
+      (void)!read(go_[0], &byte, 1);
       sleep(1);
       _exit(0);
     }
@@ -59,14 +62,20 @@ class file_holder {
     close(ready[0]);
     close(ready[1]);
   }
+  // From now on the lock lasts a second more.
+  void let_go() { (void)!write(go_[1], "x", 1); }
   ~file_holder() {
+    let_go();
     if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    close(go_[0]);
+    close(go_[1]);
   }
   file_holder(const file_holder&) = delete;
   file_holder& operator=(const file_holder&) = delete;
 
  private:
   pid_t pid_ = -1;
+  int go_[2] = {-1, -1};
 };
 
 // A command started while another program holds the file waits for it;
@@ -77,7 +86,7 @@ TEST_F(CommandsPrint, AHeldFileIsWaitedFor) {
     SCOPED_TRACE(lock == LOCK_SH ? "shared" : "exclusive");
     write_file(cfg, "NOTIFY 1\r\n");
     {
-      const file_holder holder(cfg, lock);
+      file_holder holder(cfg, lock);
       const run_result refused = run({"--wait", "0", "set", "NOTIFY", "5"});
       EXPECT_EQ(refused.status, 2);
       EXPECT_EQ(refused.out, "");
@@ -88,6 +97,7 @@ TEST_F(CommandsPrint, AHeldFileIsWaitedFor) {
         EXPECT_EQ(get.status, 2);
         EXPECT_EQ(get.out, "");
       }
+      holder.let_go();
       const run_result waited = run({"set", "NOTIFY", "5"});
       EXPECT_EQ(waited.status, 0) << waited.err;
       EXPECT_EQ(waited.out, "");
