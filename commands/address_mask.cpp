@@ -6,14 +6,31 @@
 
 namespace {
 
-// One part of a pattern: *, ALL or a number up to 65535.
+[[noreturn]] void bad_mask(const std::string& mask, const std::string& why) {
+  usage_error("bad address mask " + mask + ": " + why);
+}
+
+// One part of a pattern: *, ALL or a number up to 65534.
 std::optional<std::uint16_t> mask_part(const std::string& part, const std::string& mask) {
   if (part == "*") return std::nullopt;
   if (same_word(part, "ALL")) return ADDR_ALL;
-  if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos ||
-      std::stoul(part) > 65535)
-    usage_error("bad address mask " + printable(mask));
+  if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos)
+    bad_mask(mask, "parts are numbers, ALL or *, as in 2:5020/*");
+  if (std::stoul(part) >= ADDR_ALL) bad_mask(mask, "a part cannot be above 65534: 65535 is ALL");
   return static_cast<std::uint16_t>(std::stoul(part));
+}
+
+// How many parts of an address its written form shows: up to its first ALL
+// when that short form reads back as the address, else all four (a point
+// of 0 shows as none, and a mask's .0 names it).
+std::size_t parts_shown(const fido_addr& a) {
+  const std::string written = written_addr(a);
+  if (written == format_addr(a)) {
+    if (a.zone == ADDR_ALL) return 1;
+    if (a.net == ADDR_ALL) return 2;
+    if (a.node == ADDR_ALL) return 3;
+  }
+  return 4;
 }
 
 }  // namespace
@@ -23,10 +40,8 @@ address_mask parse_mask(const std::string& text) {
   mask.text = text;
   if (text.find('*') == std::string::npos) {
     mask.exact = true;
-    // A mask is grammar: one that names no address is a usage error, as a
-    // malformed pattern is.
-    if (const std::string why = address_text_refusal(text.c_str(), mask.addr); !why.empty())
-      usage_error("bad address mask " + printable(text) + ": " + why);
+    const std::string why = address_text_refusal(text.c_str(), mask.addr);
+    if (!why.empty()) bad_mask(text, why);
     return mask;
   }
   // zone[:net[/node[.point]]], each part after its separator.
@@ -44,7 +59,10 @@ address_mask parse_mask(const std::string& text) {
 bool mask_matches(const address_mask& mask, const fido_addr& addr) {
   if (mask.exact) return mask.addr == addr;
   const std::uint16_t values[] = {addr.zone, addr.net, addr.node, addr.point};
-  for (std::size_t i = 0; i < 4; ++i)
-    if (mask.parts[i] && *mask.parts[i] != values[i]) return false;
+  const std::size_t shown = parts_shown(addr);
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!mask.parts[i]) continue;
+    if (i >= shown || *mask.parts[i] != values[i]) return false;
+  }
   return true;
 }

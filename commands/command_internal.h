@@ -35,6 +35,8 @@ class command_args {
       : words_(words), next_(first), flags_(flags) {}
   bool done() const { return next_ >= words_.size(); }
   const command_flags& flags() const { return flags_; }
+  // The 1-based place of the next word in the command, its verb word 1.
+  std::size_t place() const { return next_ + 1; }
   // The next word; a usage error naming `what` when there is none.
   const std::string& take(const char* what);
   // The word naming a record to add: not blank, and not -, which is read
@@ -49,22 +51,43 @@ class command_args {
   command_flags flags_;
 };
 
+// Whether a FIELD takes a password (PKTPWD, AREAFIX, PASSWORD).
+bool is_password_field(const std::string& field);
+// A failure over a FIELD VALUE pair that comes after a password: an
+// unquoted password of two words would put its second word there, so the
+// message names the words by their place instead.
+void name_words_by_place(command_failure& failure, const std::string& field, std::size_t field_place,
+                         const std::string& value);
+
 // The FIELD VALUE pairs to the end of the line, each given to
 // set_field(k, field, value) in turn: one record's fields in one command.
 template <class SetField>
 void set_fields(std::size_t k, command_args& args, SetField set_field) {
+  bool after_password = false;
   do {
+    const std::size_t place = args.place();
     const std::string& field = args.take("FIELD");
-    set_field(k, field, args.take("VALUE"));
+    const std::string& value = args.take("VALUE");
+    try {
+      set_field(k, field, value);
+    } catch (command_failure& failure) {
+      if (after_password) name_words_by_place(failure, field, place, value);
+      throw;
+    }
+    after_password = after_password || is_password_field(field);
   } while (!args.done());
 }
+
+// A value as JSON text: its strings, which hold the file's bytes, decoded
+// from code page 437 to UTF-8, so that any byte gives valid JSON.
+std::string json_text(const nlohmann::ordered_json& value);
 
 // What the commands print: text, or JSON values when --json is given.
 struct command_output {
   const command_options& options;
   std::string text;
   void line(const std::string& text_line) { text += text_line + "\n"; }
-  void json(const nlohmann::ordered_json& value) { text += value.dump(2) + "\n"; }
+  void json(const nlohmann::ordered_json& value) { text += json_text(value) + "\n"; }
 };
 
 // ---- values ------------------------------------------------------------------------------

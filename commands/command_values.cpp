@@ -5,6 +5,7 @@
 #include "commands/command_internal.h"
 #include "config/read/password_mask.h"
 #include "config/read/reader_findings.h"
+#include "config/shown_text.h"
 
 void refuse(const std::string& why) { throw command_failure{COMMAND_REFUSED, why}; }
 void usage_error(const std::string& why) { throw command_failure{COMMAND_USAGE, why}; }
@@ -23,6 +24,44 @@ const std::string& command_args::take_record_name(const char* what) {
 
 void command_args::finish() const {
   if (!done()) usage_error("unexpected argument " + printable(words_[next_]));
+}
+
+bool is_password_field(const std::string& field) {
+  return same_word(field, "PKTPWD") || same_word(field, "AREAFIX") || same_word(field, "PASSWORD");
+}
+
+namespace {
+
+bool is_word_char(char c) { return static_cast<unsigned char>(c) > ' '; }
+
+// Every whole-word occurrence of word in text, case ignored, replaced by by.
+std::string with_word_replaced(const std::string& text, const std::string& word, const std::string& by) {
+  if (word.empty()) return text;
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const bool starts = at == 0 || !is_word_char(text[at - 1]);
+    const std::size_t end = at + word.size();
+    if (starts && end <= text.size() && same_word(text.substr(at, word.size()), upper_cased(word).c_str()) &&
+        (end == text.size() || !is_word_char(text[end]))) {
+      out += by;
+      at = end;
+    } else {
+      out += text[at++];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void name_words_by_place(command_failure& failure, const std::string& field, std::size_t field_place,
+                         const std::string& value) {
+  const std::string field_name = "word " + std::to_string(field_place);
+  const std::string value_name = "word " + std::to_string(field_place + 1);
+  std::string message = with_word_replaced(failure.message, value, value_name);
+  if (!is_password_field(field)) message = with_word_replaced(message, field, field_name);
+  failure.message = message + " (after a password: quote a password of more than one word)";
 }
 
 bool same_word(const std::string& a, const char* b) {
@@ -108,4 +147,34 @@ std::string flags_argument(const std::vector<areafix_flag>& flags) {
     joined += flag.text;
   }
   return joined;
+}
+
+namespace {
+
+nlohmann::ordered_json decoded_from_cp437(const nlohmann::ordered_json& value) {
+  if (value.is_string()) return utf8_from_cp437(value.get_ref<const std::string&>());
+  if (!value.is_structured()) return value;
+  nlohmann::ordered_json out = value.is_array() ? nlohmann::ordered_json::array() : nlohmann::ordered_json::object();
+  for (auto item = value.begin(); item != value.end(); ++item) {
+    if (value.is_array())
+      out.push_back(decoded_from_cp437(*item));
+    else
+      out[utf8_from_cp437(item.key())] = decoded_from_cp437(item.value());
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string json_text(const nlohmann::ordered_json& value) {
+  const std::string text = decoded_from_cp437(value).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  // JSON may hold DEL raw; a terminal is better off with it escaped (only a string can hold one).
+  std::string out;
+  for (char c : text) {
+    if (c == '\x7f')
+      out += "\\u007f";
+    else
+      out += c;
+  }
+  return out;
 }

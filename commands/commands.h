@@ -20,6 +20,7 @@ struct command_options {
   bool json = false;            // listings in JSON
   bool show_passwords = false;  // else every password shows as ********
   bool force = false;           // a table may grow past what the tosser reads
+  int wait_seconds = 5;         // for a file another program holds; -1: --wait was malformed
 };
 
 struct command_line {

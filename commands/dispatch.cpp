@@ -1,5 +1,6 @@
 // The program's arguments sorted out (options, the file, the command and
 // its words), which command the words name, and the help and usage texts.
+#include <cstdlib>
 #include <cstring>
 
 #include "commands/command_internal.h"
@@ -20,6 +21,10 @@ bool table_verb_changes(const std::vector<std::string>& words) {
   return false;
 }
 
+void add_fault(program_arguments& a, const std::string& fault) {
+  if (a.fault.empty()) a.fault = fault;
+}
+
 void set_command_option(program_arguments& a, bool command_options::*option) {
   a.command.options.*option = true;
   a.command_options_given = true;
@@ -33,6 +38,17 @@ struct option_entry {
   void (*take)(program_arguments& a, const char* value);
 };
 
+// --wait SECONDS: a whole number of seconds up to an hour.
+void take_wait(program_arguments& a, const char* value) {
+  const std::size_t n = std::strlen(value);
+  if (n == 0 || n > 4 || std::strspn(value, "0123456789") != n || std::atoi(value) > 3600) {
+    add_fault(a, "--wait takes SECONDS, a whole number from 0 to 3600");
+    return;
+  }
+  a.command.options.wait_seconds = std::atoi(value);
+  a.command_options_given = true;
+}
+
 const option_entry option_table[] = {
     {"--dry-run", nullptr, [](program_arguments& a, const char*) { set_command_option(a, &command_options::dry_run); }},
     {"--diff", nullptr, [](program_arguments& a, const char*) { set_command_option(a, &command_options::diff); }},
@@ -40,6 +56,7 @@ const option_entry option_table[] = {
     {"--show-passwords", nullptr,
      [](program_arguments& a, const char*) { set_command_option(a, &command_options::show_passwords); }},
     {"--force", nullptr, [](program_arguments& a, const char*) { set_command_option(a, &command_options::force); }},
+    {"--wait", "SECONDS", take_wait},
     // Options of one command: they go with its words, where a batch line has them too.
     {"--missing-ok", nullptr, [](program_arguments& a, const char*) { a.command_flags.emplace_back("--missing-ok"); }},
     {"--changed", nullptr, [](program_arguments& a, const char*) { a.command_flags.emplace_back("--changed"); }},
@@ -55,12 +72,19 @@ const option_entry* option_named(const char* arg) {
   return nullptr;
 }
 
+// --name=VALUE, for an option that takes a value.
+const option_entry* option_with_value(const char* arg) {
+  const char* equals = std::strchr(arg, '=');
+  if (equals == nullptr) return nullptr;
+  for (const option_entry& option : option_table)
+    if (option.value_name != nullptr && std::strncmp(arg, option.name, static_cast<std::size_t>(equals - arg)) == 0 &&
+        option.name[equals - arg] == '\0')
+      return &option;
+  return nullptr;
+}
+
 // - (standard input) is no option.
 bool looks_like_option(const char* arg) { return arg[0] == '-' && arg[1] != '\0'; }
-
-void add_fault(program_arguments& a, const std::string& fault) {
-  if (a.fault.empty()) a.fault = fault;
-}
 
 // The file, the command and the editor's further words, from the words
 // that are no options.
@@ -109,6 +133,8 @@ program_arguments read_program_arguments(int argc, char** argv) {
       options_ended = true;
     } else if (options_ended || !looks_like_option(arg)) {
       rest.emplace_back(arg);
+    } else if (const option_entry* option = option_with_value(arg)) {
+      option->take(a, std::strchr(arg, '=') + 1);
     } else if (const option_entry* option = option_named(arg)) {
       const char* value = nullptr;
       if (option->value_name != nullptr) {
@@ -177,7 +203,7 @@ void apply_command(const std::vector<std::string>& words, command_output& out, c
 }
 
 const char* const commands_usage =
-    "usage: kelpset [cfg_file] [--dry-run|--diff] [--json] [--show-passwords] [--force] COMMAND ...  (kelpset --help)";
+    "usage: kelpset [cfg_file] [--dry-run|--diff] [--json] [--show-passwords] [--force] [--wait SECONDS] COMMAND ...  (kelpset --help)";
 
 const char* const commands_help =
     "Commands (kelpset [cfg_file] COMMAND ...), for scripts; no terminal needed:\n"
@@ -200,12 +226,14 @@ const char* const commands_help =
     "  batch [FILE]                 one command a line (shell quoting, no $ or `\n"
     "                               unquoted), one save\n"
     "put adds the record or changes the fields named; a listing line is a put\n"
-    "command for its record. A VALUE of - is read from standard input.\n"
+    "command for its record. A VALUE of - is one line of standard input (at\n"
+    "most 4096 bytes); an empty VALUE is refused.\n"
     "Options, anywhere (-- ends them; a value that begins with - follows --):\n"
     "  --dry-run        print the diff a command would write; write nothing\n"
     "  --diff           write, and print the diff written\n"
     "  --json           get, show, node, program, echolist print JSON\n"
     "  --show-passwords print passwords instead of ********\n"
     "  --force          grow a table past what the tosser reads\n"
+    "  --wait SECONDS   wait so long for a file another program holds (5; 0: not)\n"
     "Exit status: 0 done (or nothing to change), 1 refused or no such record,\n"
     "2 the file cannot be read or saved, 3 usage error.\n";

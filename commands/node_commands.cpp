@@ -180,11 +180,21 @@ void clear_nodes(command_args args) {
 }
 
 void change_nodes(command_args args) {
-  const std::vector<std::size_t> nodes = named_nodes(args.take("MASK"));
+  const std::string& mask = args.take("MASK");
+  const std::vector<std::size_t> nodes = named_nodes(mask);
   if (args.done()) usage_error("missing FIELD");
+  const bool many = !parse_mask(mask).exact;
   for (std::size_t k : nodes) {
     command_args fields = args;  // every node gets every field
-    set_fields(k, fields, set_node_field);
+    const std::string address = written_addr(tosser_cfg.nodecfgs[k].addr);
+    try {
+      set_fields(k, fields, set_node_field);
+    } catch (command_failure& failure) {
+      // Which of the nodes the mask named could not take it.
+      if (many && failure.status == COMMAND_REFUSED)
+        failure.message = "node " + address + ": " + failure.message;
+      throw;
+    }
   }
 }
 

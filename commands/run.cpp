@@ -2,6 +2,7 @@
 // input, the batch read and split, then read, apply and save, again when
 // another program changed the file in between; the diff, the notices and
 // the exit status.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include "config/write/changes.h"
 #include "config/read/password_mask.h"
 #include "config/read/quiet_read.h"
+#include "config/read/reader_findings.h"
+#include "config/shown_text.h"
 #include "config/refuse/table_limits.h"
 
 std::function<void()> before_command_save;
@@ -102,7 +105,7 @@ std::vector<numbered_command> commands_of(const command_line& line) {
   std::vector<numbered_command> commands;
   if (words.size() == 2 && words[1] != "-") {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(words[1].c_str(), "rb"), std::fclose);
-    if (!file) throw command_failure{COMMAND_FILE_FAILED, "cannot read the batch " + printable(words[1])};
+    if (!file) throw command_failure{COMMAND_FILE_FAILED, "cannot read the batch " + words[1] + ": " + std::strerror(errno)};
     commands = batch_of(file.get());
   } else {
     commands = batch_of(stdin);
@@ -111,11 +114,16 @@ std::vector<numbered_command> commands_of(const command_line& line) {
   return commands;
 }
 
+// A line of the diff with its passwords masked unless they are to be shown.
+std::string masked_diff_line(const std::string& line, const command_options& options) {
+  if (options.show_passwords || line.empty() || line[0] == '@') return line;
+  return line.substr(0, 1) + with_passwords_masked(std::string_view(line).substr(1), PASSWORD_MASK);
+}
+
 // The Show Changes text: the unified diff, passwords masked unless shown.
 std::string diff_text(const std::string& before, const std::string& after, const command_options& options) {
   std::string text;
-  for (const std::string& line : unified_diff(before, after))
-    text += shown_diff_line(line, options.show_passwords ? nullptr : PASSWORD_MASK) + "\n";
+  for (const std::string& line : unified_diff(before, after)) text += masked_diff_line(line, options) + "\n";
   return text.empty() ? "No changes\n" : text;
 }
 
@@ -152,8 +160,8 @@ void read_file(const std::string& shown, const std::string& file) {
   reset_tosser_cfg();
   tosser_cfg.cfg_path = shown;
   tosser_cfg.cfg_file = file;
-  if (!read_cfg_quietly())
-    throw command_failure{COMMAND_FILE_FAILED, "Unable to open " + shown + " for read."};
+  const quiet_read_outcome read = read_cfg_quietly();
+  if (!read) throw command_failure{COMMAND_FILE_FAILED, "Unable to open " + shown + " for read: " + read.reason};
 }
 
 // Applies every command; a failure in a batch names its line.
@@ -178,10 +186,25 @@ std::string save_failure(const save_outcome& outcome, const std::string& shown) 
   return text + "; the file is as it was";
 }
 
+// Every line printable, so that no byte of the file or of an argument
+// reaches the terminal raw; JSON escapes its own.
+std::string printable_lines(const std::string& text) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    out += printable(std::string_view(text).substr(at, end - at));
+    if (end < text.size()) out += '\n';
+    at = end + 1;
+  }
+  return out;
+}
+
 // What the commands printed, then the diff; the command is done.
 int done(const command_output& out, const std::string& diff) {
-  std::fputs(out.text.c_str(), stdout);
-  std::fputs(diff.c_str(), stdout);
+  std::fputs((out.options.json ? out.text : printable_lines(out.text)).c_str(), stdout);
+  std::fputs(printable_lines(diff).c_str(), stdout);
   return COMMAND_DONE;
 }
 
@@ -210,18 +233,26 @@ int run(const command_line& line, const std::string& shown, const std::string& f
 }  // namespace
 
 int run_command_line(const command_line& line, const std::string& shown, const std::string& file) {
+  // Paths in messages as the sysop gave them, not as the editor's title.
+  paths_shown_upper_cased = false;
   try {
+    if (line.options.wait_seconds < 0) usage_error("--wait takes a whole number of seconds from 0 to 3600");
+    file_lock_wait_ms = line.options.wait_seconds * 1000;
     const int status = run(line, shown, file);
     std::fflush(stdout);
     return status;
   } catch (const command_failure& failure) {
     std::fflush(stdout);
-    std::fprintf(stderr, "kelpset: %s\n", failure.message.c_str());
+    std::fprintf(stderr, "kelpset: %s\n", printable(failure.message).c_str());
     if (failure.status == COMMAND_USAGE) std::fprintf(stderr, "%s\n", commands_usage);
     return failure.status;
   } catch (const std::bad_alloc&) {
     std::fflush(stdout);
     std::fputs("kelpset: Memory Allocation Error; the file is as it was\n", stderr);
+    return COMMAND_FILE_FAILED;
+  } catch (const std::exception& unexpected) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "kelpset: unexpected failure (%s); the file is as it was\n", printable(unexpected.what()).c_str());
     return COMMAND_FILE_FAILED;
   }
 }

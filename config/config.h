@@ -211,6 +211,10 @@ extern unsigned long patch_fallbacks;
 void remember_settings_as_read();
 // Whether a save would write anything other than the settings as read.
 bool settings_changed();
+// How long a quiet read (quiet_read.h) and a save wait for another program
+// to let go of the file, in milliseconds: 0, not at all, for the editor,
+// whose read retries as nopen does; the scripting commands wait.
+extern int file_lock_wait_ms;
 // Saves tosser_cfg over cfg_path. With expected, a file that is not the
 // expected one (cfg_as_read at first, then what the user agreed to
 // overwrite) is left alone and the result is changed; null overwrites.

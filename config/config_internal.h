@@ -10,6 +10,7 @@
 
 #include "config/config.h"
 #include "platform/fault_point.h"
+#include "platform/platform.h"
 
 struct reading_trace;
 struct cfg_finding;
@@ -56,6 +57,11 @@ save_outcome save_file_safely(const char* path, const std::string& text, const c
 
 // How many attempts the last nopen call made (1 .. 501), for tests to read.
 extern int nopen_last_attempts;
+// Opens as plat::open_shared does, without a word; while another program
+// holds the file, tries again for up to file_lock_wait_ms (config.h), then
+// fails with errno EBUSY. A signal that would end the program, held during
+// a save, ends the wait at once (EBUSY too).
+int open_shared_waiting(const char* path, int flags, plat::share_mode share);
 // The reader's table and flag growths, which a test may make fail.
 extern plat::fault_point cfg_alloc_fault;
 

@@ -1,5 +1,6 @@
 // The program entry: the banner, which file to edit, reading it, and the
 // editor.
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,12 +130,14 @@ int run_commands(const command_line& line) {
     return COMMAND_USAGE;
   }
   if (!find_cfg_file(path, file)) return COMMAND_FILE_FAILED;
-  return run_command_line(line, upper_case(path), file);
+  return run_command_line(line, path, file);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Messages show the locale's characters as they are and escape the rest.
+  std::setlocale(LC_CTYPE, "");
   const program_arguments args = read_program_arguments(argc, argv);
   if (args.help) return print_help();
   if (!args.fault.empty()) return usage_failure(args.fault);

@@ -17,7 +17,6 @@
 // "C:" has no meaning here and is kept as an ordinary name.
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +46,14 @@ bool is_directory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Equal without regard to the case of a to z, whatever the locale.
+bool same_name_ignoring_case(const char* a, const char* b) {
+  auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (upper(*a) != upper(*b)) return false;
+  return *a == *b;
+}
+
 // The entries of dir that match name without regard to case, in name order:
 // directories where a directory is named, anything else where a file is.
 std::vector<std::string> matches_ignoring_case(const std::string& dir, const std::string& name, bool directory) {
@@ -55,7 +62,7 @@ std::vector<std::string> matches_ignoring_case(const std::string& dir, const std
   if (n < 0) return {};
   std::vector<std::string> found;
   for (int i = 0; i < n; ++i) {
-    if (strcasecmp(entries[i]->d_name, name.c_str()) == 0 && is_directory(dir + entries[i]->d_name) == directory)
+    if (same_name_ignoring_case(entries[i]->d_name, name.c_str()) && is_directory(dir + entries[i]->d_name) == directory)
       found.emplace_back(entries[i]->d_name);
     std::free(entries[i]);
   }

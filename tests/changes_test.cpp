@@ -42,8 +42,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnifiedDiff, testing::ValuesIn(diff_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Where a line of the file may hold a password, and what Show Changes and
-// --check hide of it: after the keyword, from the first word that is not an
-// address on; before it, every word that is neither a keyword nor an address.
+// --check hide of it: after the keyword, by place (after PKTPWD's and
+// AREAFIX's address, after ECHOLIST's hub), and from a word in such a place
+// that is not what belongs there; before it, every word that is neither a
+// keyword nor an address.
 struct mask_case {
   const char* name;
   std::string line, shown;
@@ -85,6 +87,16 @@ const mask_case mask_cases[] = {
     {"PasswordShapedLikeAnAddressAfterAWord", "PKTPWD 1:2/3 PW 1:2/4", "PKTPWD 1:2/3 *"},
     {"ALoneNumberMayBeAPassword", "PKTPWD 1:2/3 12345678", "PKTPWD 1:2/3 *"},
     {"AfterANul", std::string("PKTPWD 1:2/3\0NULPW", 18), std::string("PKTPWD 1:2/3\0*", 14)},
+    // Passwords shaped like addresses are hidden by their place.
+    {"PacketPasswordLikeADate", "PKTPWD 1:2/3 24/12/99", "PKTPWD 1:2/3 *"},
+    {"PacketPasswordLikeAPoint", "PKTPWD 1:2/3 1:2/3.4", "PKTPWD 1:2/3 *"},
+    {"PacketPasswordOfSigns", "PKTPWD 1:2/3 +1/-2", "PKTPWD 1:2/3 *"},
+    {"AreafixPasswordLikeADate", "AREAFIX 1:2/3 24/12/99 A B", "AREAFIX 1:2/3 *"},
+    {"AreafixPasswordLikeAPoint", "areafix 1:2/3 1:2/3.4", "areafix 1:2/3 *"},
+    {"EcholistPasswordLikeADate", "ECHOLIST FORWARD 1:2/3 24/12/99 C:\\L X", "ECHOLIST FORWARD 1:2/3 *"},
+    {"EcholistPasswordOfSigns", "ECHOLIST FORWARD 1:2/3 +1/-2", "ECHOLIST FORWARD 1:2/3 *"},
+    {"CommentedPasswordLikeAPoint", "; PKTPWD 1:2/9 1:2/3.4", "; PKTPWD 1:2/9 *"},
+    {"HubWithoutForwardWord", "ECHOLIST 1:2/3 24/12/99", "ECHOLIST *"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PasswordsMasked, testing::ValuesIn(mask_cases),

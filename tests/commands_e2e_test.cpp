@@ -217,7 +217,8 @@ TEST_F(Commands, APasswordFromStandardInputAndAValueAfterTheOptionsEnd) {
   EXPECT_NE(read_file(cfg).find("  PACK --zip -a\r\n"), std::string::npos);
 }
 
-// The tosser holds the file: nothing is read or written, status 2.
+// The tosser holds the file and --wait 0 asks not to wait: nothing is read
+// or written, status 2, nothing on the standard output.
 TEST_F(Commands, AFileLockedByAnotherProgramIsLeftAlone) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -231,11 +232,12 @@ TEST_F(Commands, AFileLockedByAnotherProgramIsLeftAlone) {
   }
   char byte;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  const run_result r = run({"set", "NOTIFY", "5"});
+  const run_result r = run({"--wait", "0", "set", "NOTIFY", "5"});
   kill(holder, SIGTERM);
   waitpid(holder, nullptr, 0);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("Unable to open"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("in use by another program"), std::string::npos) << r.err;
   expect_untouched();
 }
 

@@ -3,14 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "config/config.h"
 #include "config/config_internal.h"
 #include "platform/platform.h"
 
 int nopen_last_attempts;
+int file_lock_wait_ms = 0;
 
 namespace {
 
@@ -37,7 +41,36 @@ plat::share_mode share_for(std::uint16_t& access) {
   return access == ACCESS_READ ? plat::share_deny_write : plat::share_exclusive;
 }
 
+// Whether the open failed on another program's lock rather than on the
+// file's permissions (both give EACCES).
+bool held_by_another(const char* path, int flags) {
+  const int mode = (flags & O_ACCMODE) == O_RDONLY ? R_OK : (flags & O_ACCMODE) == O_WRONLY ? W_OK : R_OK | W_OK;
+  return ::access(path, mode) == 0;
+}
+
+// A signal that ends the program arrived while it was held (during a save).
+bool ending_signal_pending() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+    if (sigismember(&pending, sig) == 1) return true;
+  return false;
+}
+
 }  // namespace
+
+int open_shared_waiting(const char* path, int flags, plat::share_mode share) {
+  using clock = std::chrono::steady_clock;
+  const clock::time_point give_up = clock::now() + std::chrono::milliseconds(file_lock_wait_ms);
+  for (;;) {
+    const int fd = plat::open_shared(path, flags, share, 0666);
+    if (fd >= 0 || errno != EACCES || !held_by_another(path, flags)) return fd;
+    if (clock::now() >= give_up || ending_signal_pending()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  errno = EBUSY;
+  return -1;
+}
 
 int nopen(const char* path, std::uint16_t access) {
   plat::share_mode share = share_for(access);

@@ -100,15 +100,22 @@ std::vector<text_span> password_spans(std::string_view line) {
     spans.push_back({at, line.size()});
     return spans;
   }
+  // By place, whatever the words look like: PKTPWD and AREAFIX show their
+  // address, ECHOLIST its FORWARD or HUB and the hub; everything after is
+  // hidden. A word in such a place that is not what belongs there may be a
+  // password typed too early, and is hidden with the rest.
   const bool echolist = same_text_n(line.data() + keyword.at, "ECHOLIST", keyword.length);
-  for (bool first = true; at < line.size(); first = false) {
+  const std::size_t shown_words = echolist ? 2 : 1;
+  for (std::size_t n = 0; at < line.size(); ++n) {
     while (at < line.size() && !is_word_byte(line[at])) ++at;
     if (at == line.size()) break;
     std::size_t end = at;
     while (end < line.size() && is_word_byte(line[end])) ++end;
     const std::string_view word = line.substr(at, end - at);
-    const bool form_word = echolist && first && (is_exactly(word, "FORWARD") || is_exactly(word, "HUB"));
-    if (!form_word && !is_address(word)) {
+    const bool form_word = echolist && n == 0;
+    const bool belongs = n < shown_words &&
+                         (form_word ? (is_exactly(word, "FORWARD") || is_exactly(word, "HUB")) : is_address(word));
+    if (!belongs) {
       spans.push_back({at, line.size()});
       break;
     }

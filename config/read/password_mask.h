@@ -18,9 +18,12 @@ constexpr const char* PASSWORD_MASK = "********";
 
 // The bytes of such a line that may hold a password, in order: every word
 // before the keyword that is neither a keyword of the file nor an address;
-// from the first word after the keyword that is not an address (nor
-// ECHOLIST's FORWARD or HUB right after it) to the end of the line, as one
-// span. Empty for a line that names none of the keywords.
+// after the keyword, by place, whatever the words look like: on PKTPWD and
+// AREAFIX everything after the address, on ECHOLIST everything after the
+// hub (FORWARD or HUB, then the hub), as one span to the end of the line; a
+// word in the address's or hub's place that is no address (or no FORWARD or
+// HUB in theirs) starts the span. Empty for a line that names none of the
+// keywords.
 struct text_span {
   std::size_t begin, end;
 };

@@ -4,6 +4,16 @@
 // as read_cfg takes them.
 #pragma once
 
-// False when the file cannot be opened for reading (tosser_cfg is then in
-// its start state).
-bool read_cfg_quietly();
+#include <string>
+
+// A quiet read: done, or why not.
+struct quiet_read_outcome {
+  bool read = false;
+  bool in_use = false;  // another program held the file for the whole wait (file_lock_wait_ms)
+  std::string reason{};  // otherwise the system's reason, such as "No such file or directory"
+  explicit operator bool() const { return read; }
+};
+
+// Waits for another program's lock up to file_lock_wait_ms (config.h); on
+// failure tosser_cfg is in its start state.
+quiet_read_outcome read_cfg_quietly();

@@ -3,7 +3,12 @@
 // its bytes, and the settings it gave), noted here so that the reader itself
 // knows nothing of the save. The editor's entry adds its messages; the
 // scripting commands read quietly.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "config/config.h"
@@ -12,15 +17,33 @@
 #include "config/read/reader_findings.h"
 #include "platform/platform.h"
 
-bool read_cfg_quietly() {
-  int fd = -1;
-  std::FILE* in = open_stream(&fd, tosser_cfg.cfg_file.c_str(), ACCESS_READ);
-  if (!in) return false;
+namespace {
+
+// The reading itself, once the file is open as fd and in.
+void read_open_file(std::FILE* in, int fd) {
   snapshot_file_read(fd);
   read_cfg_stream(in, tosser_cfg, nullptr, nullptr);
   std::fclose(in);
   remember_settings_as_read();
-  return true;
+}
+
+}  // namespace
+
+quiet_read_outcome read_cfg_quietly() {
+  const int fd = open_shared_waiting(tosser_cfg.cfg_file.c_str(), O_RDONLY, plat::share_deny_write);
+  if (fd < 0) {
+    if (errno == EBUSY) return {.in_use = true, .reason = "in use by another program"};
+    return {.reason = std::strerror(errno)};
+  }
+  std::FILE* in = fdopen(fd, "r");
+  if (!in) {
+    const int error = errno;
+    ::close(fd);
+    return {.reason = std::strerror(error)};
+  }
+  setvbuf(in, nullptr, _IOFBF, 16384);
+  read_open_file(in, fd);
+  return {.read = true, .reason = {}};
 }
 
 void read_cfg() {
@@ -28,11 +51,14 @@ void read_cfg() {
   const char* path = shown.c_str();
   std::printf("\n\nReading %s\n", path);
   std::fflush(stdout);
-  if (!read_cfg_quietly()) {
+  int fd = -1;
+  std::FILE* in = open_stream(&fd, tosser_cfg.cfg_file.c_str(), ACCESS_READ);
+  if (!in) {
     std::printf("Unable to open %s for read.\n", path);
     std::fflush(stdout);
     plat::exit_program(1);
   }
+  read_open_file(in, fd);
   std::printf("\n");
   std::fflush(stdout);
 }

@@ -110,28 +110,12 @@ std::string shown_word(const char* word) {
   return std::string(word, std::min<std::size_t>(word_length(word), 60));
 }
 
-std::string printable(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
-      out += '^';
-      out += static_cast<char>(byte ^ 0x40);  // ^@ to ^_, and ^? for DEL
-    } else if (byte > 127) {
-      static const char hex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += hex[byte >> 4];
-      out += hex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+bool paths_shown_upper_cased = true;
 
 std::string shown_path(std::string_view path) {
   std::string upper(path);
-  for (char& c : upper) c = ascii_upper(c);
+  if (paths_shown_upper_cased)
+    for (char& c : upper) c = ascii_upper(c);
   return printable(upper);
 }
 

@@ -11,6 +11,7 @@
 
 #include "config/config.h"
 #include "config/read/password_mask.h"
+#include "config/shown_text.h"
 
 enum class finding_kind {
   blank,      // an empty line (counted, not listed)
@@ -65,12 +66,11 @@ std::string quoted(const char* text, std::size_t n);
 std::string quoted_word(const char* word);  // the word at word, quoted
 // The same without the quotes.
 std::string shown_word(const char* word);
-// Text as any terminal shows it: control characters as ^I, ^M, ^[, ^? and
-// the like, bytes above 127 as \xHH.
-std::string printable(std::string_view text);
-// A path as a message names it: upper-cased, as the title shows the
-// configuration's, and printable.
+// A path as a message names it: printable, and upper-cased, as the title
+// shows the configuration's, while paths_shown_upper_cased is true (the
+// scripting commands name paths as given).
 std::string shown_path(std::string_view path);
+extern bool paths_shown_upper_cased;
 // Words after the last one a keyword uses.
 void note_extra_words(const char* keyword, const char* rest);
 // A word longer than the max characters its field holds.

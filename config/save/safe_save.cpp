@@ -375,14 +375,12 @@ save_outcome save_held(const char* cfg_path, const std::string& text, const cfg_
   if (!follow_links(path)) return failed(save_result::open_failed);
 
   // The old file, held exclusively; it may also not exist (any more).
-  unique_fd old_file(plat::open_shared(path.c_str(), O_RDWR, plat::share_exclusive));
+  // Waited for while another program holds it, as long as file_lock_wait_ms.
+  unique_fd old_file(open_shared_waiting(path.c_str(), O_RDWR, plat::share_exclusive));
   struct stat old {};
   const bool had_file = old_file.get() >= 0;
   if (!had_file && errno != ENOENT) {
-    // Root may write anything; anyone else who may write the file and is
-    // refused meets another program's lock.
-    if (errno == EACCES && ::access(path.c_str(), W_OK) == 0)
-      return {.result = save_result::open_failed, .reason = "The file is in use by another program"};
+    if (errno == EBUSY) return {.result = save_result::open_failed, .reason = "The file is in use by another program"};
     save_outcome r = failed(save_result::open_failed);
     // Replaced during the session by a directory, a FIFO, a socket or a device.
     if (errno == EISDIR || errno == EINVAL) r.reason = shown_path(path) + " is no longer a regular file";

@@ -50,6 +50,8 @@ void reset_library_state() {
   reset_tosser_cfg();
   start_findings(nullptr);
   cfg_as_read = cfg_snapshot{};
+  paths_shown_upper_cased = true;  // the scripting commands name paths as given
+  file_lock_wait_ms = 0;
   reset_editor_state();
   vuko_alloc_fault.fail_at(0);
   cfg_alloc_fault.fail_at(0);
