@@ -28,6 +28,9 @@ class command_args {
   bool done() const { return next_ >= words_.size(); }
   // The next word; a usage error naming `what` when there is none.
   const std::string& take(const char* what);
+  // The VALUE of `field`: an empty one is refused, so that an unset shell
+  // variable never clears a password.
+  const std::string& take_value(const std::string& field);
   // No words may be left.
   void finish() const;
 
@@ -42,7 +45,7 @@ template <class SetField>
 void set_fields(std::size_t k, command_args& args, SetField set_field) {
   do {
     const std::string& field = args.take("FIELD");
-    set_field(k, field, args.take("VALUE"));
+    set_field(k, field, args.take_value(field));
   } while (!args.done());
 }
 
@@ -62,8 +65,6 @@ bool on_off(const std::string& value, const std::string& what);
 const char* on_off_word(bool on);
 // A decimal number up to `most`; anything else is a usage error.
 std::uint32_t decimal_value(const std::string& value, const std::string& what, std::uint32_t most);
-// A text for a field of `size` bytes: a longer one is refused rather than cut.
-void check_fits(const std::string& value, std::size_t size, const std::string& what);
 // The password as shown: ******** unless --show-passwords.
 std::string shown_secret(const char* password, const command_options& options);
 // The refusal an edit answered, if any, ends the command.

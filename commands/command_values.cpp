@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "commands/command_internal.h"
+#include "config/refuse/refusals.h"
 #include "config/write/password_mask.h"
 
 void refuse(const std::string& why) { throw command_failure{COMMAND_REFUSED, why}; }
@@ -11,6 +12,12 @@ void usage_error(const std::string& why) { throw command_failure{COMMAND_USAGE, 
 const std::string& command_args::take(const char* what) {
   if (done()) usage_error(std::string("missing ") + what);
   return words_[next_++];
+}
+
+const std::string& command_args::take_value(const std::string& field) {
+  const std::string& value = take("VALUE");
+  if (value.empty()) refuse("an empty VALUE for " + field + " is refused (an unset variable?); unset clears it");
+  return value;
 }
 
 void command_args::finish() const {
@@ -54,12 +61,6 @@ std::uint32_t decimal_value(const std::string& value, const std::string& what, s
   return static_cast<std::uint32_t>(number);
 }
 
-void check_fits(const std::string& value, std::size_t size, const std::string& what) {
-  if (value.size() >= size)
-    refuse(what + " holds at most " + std::to_string(size - 1) + " characters");
-  if (value.find('\0') != std::string::npos) refuse(what + " cannot hold a NUL character");
-}
-
 std::string shown_secret(const char* password, const command_options& options) {
   if (password[0] == '\0' || options.show_passwords) return password;
   return PASSWORD_MASK;
@@ -75,8 +76,8 @@ std::vector<areafix_flag> flags_of(const std::string& value) {
   while ((at = value.find_first_not_of(" \t", at)) != std::string::npos) {
     const std::size_t end = std::min(value.find_first_of(" \t", at), value.size());
     const std::string flag = upper_cased(value.substr(at, end - at));
-    check_fits(flag, sizeof(areafix_flag::text), "a flag");
-    flags.push_back(flag_of(flag.c_str()));
+    refuse_if(flag_text_refusal(flag));
+    flags.push_back(flag_of(flag));
     at = end;
   }
   return flags;
