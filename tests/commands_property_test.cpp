@@ -214,7 +214,13 @@ step echolist_step(rng_t& rng) {
               on_list([=](echolist& l) { return set_hub(l, hub == "NONE" ? "" : hub.c_str()); })};
     }
     case 2: {
-      const std::string pw = pick(rng, 4) == 0 ? "" : word(rng, 10, true);
+      // A command takes no empty value: forwarding goes off with its password.
+      if (pick(rng, 4) == 0)
+        return {{"echolist", "set", path, "FORWARD", "off"}, on_list([](echolist& l) {
+                  stop_forwarding(l);
+                  return std::string();
+                })};
+      const std::string pw = word(rng, 10, true);
       return {{"echolist", "set", path, "PASSWORD", pw},
               on_list([=](echolist& l) { return set_forward_password(l, pw.c_str()); })};
     }
