@@ -127,10 +127,10 @@ const std::vector<settings_guards>& settings_field_guards() {
 // path and 71 of a forward password.
 kept_text kept_text_of(node_field field) {
   switch (field) {
-    case node_field::address: return {"The node address", 0};
-    case node_field::route: return {"The ROUTE_TO address", 0};
-    case node_field::packet_password: return {"The PKTPWD password", 8};
-    case node_field::areafix_password: return {"The AREAFIX password", 25};
+    case node_field::address: return {"Node address", 0};
+    case node_field::route: return {"ROUTE_TO address", 0};
+    case node_field::packet_password: return {"PKTPWD password", 8};
+    case node_field::areafix_password: return {"AREAFIX password", 25};
     case node_field::areafix_flags: return {"A flag", 4};
   }
   return {"The value", 0};
@@ -138,19 +138,19 @@ kept_text kept_text_of(node_field field) {
 
 kept_text kept_text_of(packer_field field) {
   switch (field) {
-    case packer_field::name: return {"The PACKER name", 25};
-    case packer_field::hex_id: return {"The PACKER hex id", 25};
-    case packer_field::pack: return {"The PACK command", 80};
-    case packer_field::unpack: return {"The UNPACK command", 80};
+    case packer_field::name: return {"PACKER name", 25};
+    case packer_field::hex_id: return {"PACKER hex id", 25};
+    case packer_field::pack: return {"PACK command", 80};
+    case packer_field::unpack: return {"UNPACK command", 80};
   }
   return {"The value", 0};
 }
 
 kept_text kept_text_of(echolist_field field) {
   switch (field) {
-    case echolist_field::path: return {"The ECHOLIST path", 128};
-    case echolist_field::hub: return {"The HUB address", 0};
-    case echolist_field::forward_password: return {"The FORWARD password", 71};
+    case echolist_field::path: return {"ECHOLIST path", 128};
+    case echolist_field::hub: return {"HUB address", 0};
+    case echolist_field::forward_password: return {"FORWARD password", 71};
     case echolist_field::flags: return {"A flag", 4};
   }
   return {"The value", 0};
