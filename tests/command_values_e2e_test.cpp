@@ -316,23 +316,26 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A directory given without its final backslash where the file has it: the
-// first run already writes nothing, since the reader adds the backslash.
+// first run already writes nothing, since the reader adds the backslash; in
+// a file of the writer's own form too.
 TEST(RunTwice, ADirectoryWithoutItsBackslashIsNoChange) {
-  scratch_dir dir;
-  const std::string cfg = dir / "KELPMAIL.CFG";
-  const std::string text = fixture + "INBOUND C:\\MAIL\\IN\\\n";
-  write_file(cfg, text);
-  const timespec when = mtime_of(cfg);
-  usleep(20000);
-  for (const char* option : {"--dry-run", "--diff"}) {
-    const run_result result = kelpset(dir, {cfg, option, "set", "INBOUND", "C:\\MAIL\\IN"}, "");
-    EXPECT_EQ(result.status, COMMAND_DONE) << result.err;
-    EXPECT_EQ(result.out, "No changes\n");
+  for (const std::string& text : {fixture + "INBOUND C:\\MAIL\\IN\\\n", std::string("INBOUND C:\\MAIL\\IN\\\r\n")}) {
+    SCOPED_TRACE(text);
+    scratch_dir dir;
+    const std::string cfg = dir / "KELPMAIL.CFG";
+    write_file(cfg, text);
+    const timespec when = mtime_of(cfg);
+    usleep(20000);
+    for (const char* option : {"--dry-run", "--diff"}) {
+      const run_result result = kelpset(dir, {cfg, option, "set", "INBOUND", "C:\\MAIL\\IN"}, "");
+      EXPECT_EQ(result.status, COMMAND_DONE) << result.err;
+      EXPECT_EQ(result.out, "No changes\n");
+    }
+    EXPECT_EQ(kelpset(dir, {cfg, "set", "INBOUND", "C:\\MAIL\\IN"}, "").status, COMMAND_DONE);
+    EXPECT_EQ(read_file(cfg), text);
+    EXPECT_EQ(mtime_of(cfg).tv_nsec, when.tv_nsec);
+    EXPECT_FALSE(std::filesystem::exists(dir / "KELPMAIL.BAK"));
   }
-  EXPECT_EQ(kelpset(dir, {cfg, "set", "INBOUND", "C:\\MAIL\\IN"}, "").status, COMMAND_DONE);
-  EXPECT_EQ(read_file(cfg), text);
-  EXPECT_EQ(mtime_of(cfg).tv_nsec, when.tv_nsec);
-  EXPECT_FALSE(std::filesystem::exists(dir / "KELPMAIL.BAK"));
 }
 
 // A file whose last PACKER block has no END: a new node's lines would go

@@ -251,11 +251,7 @@ step setting_step(rng_t& rng) {
     }
     case 2: {
       const std::string path = word(rng, 30, true);
-      return {{"set", "INBOUND", path}, [=] {
-                if (!field_refusal(settings_field::inbound, path.c_str()).empty()) return true;
-                copy_text_field(tosser_cfg.inbound, path.c_str());
-                return false;
-              }};
+      return {{"set", "INBOUND", path}, [=] { return !set_path(settings_field::inbound, path).empty(); }};
     }
     default:
       return {{"unset", "PKTSIZE"}, [] {

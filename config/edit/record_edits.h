@@ -229,5 +229,6 @@ std::string set_flags(std::vector<areafix_flag>& flags, const std::vector<areafi
 char* path_setting(tosser_config& cfg, settings_field field);
 // The path becomes `text` as given (the reader adds a directory's final
 // backslash when it reads the file), unless field_refusal says why not; an
-// empty text clears it.
+// empty text clears it. A directory given as held but without that final
+// backslash keeps the held text.
 std::string set_path(settings_field field, std::string_view text);
