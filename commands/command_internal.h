@@ -42,6 +42,9 @@ class command_args {
   // The word naming a record to add: not blank, and not -, which is read
   // from standard input only as a VALUE.
   const std::string& take_record_name(const char* what);
+  // The VALUE of `field`: an empty one is refused, so that an unset shell
+  // variable never clears a password.
+  const std::string& take_value(const std::string& field);
   // No words may be left.
   void finish() const;
 
@@ -67,7 +70,7 @@ void set_fields(std::size_t k, command_args& args, SetField set_field) {
   do {
     const std::size_t place = args.place();
     const std::string& field = args.take("FIELD");
-    const std::string& value = args.take("VALUE");
+    const std::string& value = args.take_value(field);
     try {
       set_field(k, field, value);
     } catch (command_failure& failure) {
@@ -98,8 +101,6 @@ bool on_off(const std::string& value, const std::string& what);
 const char* on_off_word(bool on);
 // A decimal number up to `most`; anything else is a usage error.
 std::uint32_t decimal_value(const std::string& value, const std::string& what, std::uint32_t most);
-// A text for a field of `size` bytes: a longer one is refused rather than cut.
-void check_fits(const std::string& value, std::size_t size, const std::string& what);
 // The password as shown: ******** unless --show-passwords.
 std::string shown_secret(const char* password, const command_options& options);
 // ******** is how a listing hides a password: fed back, it is refused, so

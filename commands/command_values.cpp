@@ -6,6 +6,7 @@
 #include "config/read/password_mask.h"
 #include "config/read/reader_findings.h"
 #include "config/shown_text.h"
+#include "config/refuse/refusals.h"
 
 void refuse(const std::string& why) { throw command_failure{COMMAND_REFUSED, why}; }
 void usage_error(const std::string& why) { throw command_failure{COMMAND_USAGE, why}; }
@@ -20,6 +21,12 @@ const std::string& command_args::take_record_name(const char* what) {
   if (is_blank_text(name.c_str())) usage_error(std::string("missing ") + what);
   if (name == "-") refuse(std::string("a ") + what + " of - names no record: - is read from standard input only as a VALUE");
   return name;
+}
+
+const std::string& command_args::take_value(const std::string& field) {
+  const std::string& value = take("VALUE");
+  if (value.empty()) refuse("an empty VALUE for " + field + " is refused (an unset variable?); unset clears it");
+  return value;
 }
 
 void command_args::finish() const {
@@ -101,12 +108,6 @@ std::uint32_t decimal_value(const std::string& value, const std::string& what, s
   return static_cast<std::uint32_t>(number);
 }
 
-void check_fits(const std::string& value, std::size_t size, const std::string& what) {
-  if (value.size() >= size)
-    refuse(what + " holds at most " + std::to_string(size - 1) + " characters");
-  if (value.find('\0') != std::string::npos) refuse(what + " cannot hold a NUL character");
-}
-
 std::string shown_secret(const char* password, const command_options& options) {
   if (password[0] == '\0' || options.show_passwords) return password;
   return PASSWORD_MASK;
@@ -127,8 +128,8 @@ std::vector<areafix_flag> flags_of(const std::string& value) {
   while ((at = value.find_first_not_of(" \t", at)) != std::string::npos) {
     const std::size_t end = std::min(value.find_first_of(" \t", at), value.size());
     const std::string flag = upper_cased(value.substr(at, end - at));
-    check_fits(flag, sizeof(areafix_flag::text), "a flag");
-    flags.push_back(flag_of(flag.c_str()));
+    refuse_if(flag_text_refusal(flag));
+    flags.push_back(flag_of(flag));
     at = end;
   }
   return flags;

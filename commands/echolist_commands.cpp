@@ -47,17 +47,13 @@ void set_forwarding(echolist& list, bool on) {
 void set_echolist_field(std::size_t k, const std::string& field, const std::string& value) {
   echolist& list = tosser_cfg.echolists[k];
   if (same_word(field, "PATH")) {
-    const std::string path = upper_cased(value);
-    check_fits(path, sizeof list.path, "PATH");
-    if (path.empty()) usage_error("missing PATH");
-    refuse_if(set_echo_list_path(list, path.c_str()));
+    refuse_if(set_echo_list_path(list, upper_cased(value)));
   } else if (same_word(field, "HUB")) {
-    refuse_if(set_hub(list, same_word(value, "NONE") ? "" : value.c_str()));
+    refuse_if(set_hub(list, same_word(value, "NONE") ? std::string_view{} : std::string_view{value}));
   } else if (same_word(field, "PASSWORD")) {
     const std::string password = upper_cased(value);
     refuse_masked_secret(password, "PASSWORD");
-    check_fits(password, sizeof list.password, "PASSWORD");
-    refuse_if(set_forward_password(list, password.c_str()));
+    refuse_if(set_forward_password(list, password));
   } else if (same_word(field, "FORWARD")) {
     set_forwarding(list, on_off(value, "FORWARD"));
   } else if (same_word(field, "FLAGS") || same_word(field, "ADDFLAG") || same_word(field, "DELFLAG")) {
@@ -91,9 +87,8 @@ void clear_echolist_field(std::size_t k, const std::string& field) {
 void add_echolist(command_args args) {
   const std::string path = upper_cased(args.take_record_name("PATH"));
   if (find_echolist(path)) refuse("echo list " + printable(path) + " already exists");
-  check_fits(path, sizeof(echolist::path), "PATH");
   const std::size_t at = tosser_cfg.echolists.size();
-  refuse_if(insert_new_record(echo_list_records(), at, path.c_str()));
+  refuse_if(insert_new_record(echo_list_records(), at, path));
   if (!args.done()) set_fields(at, args, set_echolist_field);
 }
 

@@ -93,26 +93,24 @@ bool holds_flag(const std::vector<areafix_flag>& flags, const std::string& flag)
 void set_node_field(std::size_t k, const std::string& field, const std::string& value) {
   nodecfg& node = tosser_cfg.nodecfgs[k];
   if (same_word(field, "ADDRESS")) {
-    refuse_if(set_node_address(node, k, upper_cased(value).c_str()));
+    refuse_if(set_node_address(node, k, upper_cased(value)));
   } else if (same_word(field, "USEPACKER")) {
     set_program_of(node, same_word(value, "NONE") ? ARCTYPE_NONE : program_index(value));
   } else if (same_word(field, "PKTTYPE")) {
     set_packet_type(node, packet_type_of(value));
   } else if (same_word(field, "PKTPWD")) {
     refuse_masked_secret(value, "PKTPWD");
-    check_fits(value, sizeof node.pktpwd, "PKTPWD");
-    refuse_if(set_packet_password(node, upper_cased(value).c_str()));
+    refuse_if(set_packet_password(node, upper_cased(value)));
   } else if (same_word(field, "AREAFIX")) {
     refuse_masked_secret(value, "AREAFIX");
-    check_fits(value, sizeof node.password, "AREAFIX");
-    refuse_if(set_areafix_password(node, upper_cased(value).c_str()));
+    refuse_if(set_areafix_password(node, upper_cased(value)));
   } else if (same_word(field, "FLAGS") || same_word(field, "ADDFLAG") || same_word(field, "DELFLAG")) {
     edit_flag_list(node.flags, field, value, areafix_flags_check(node));
   } else if (same_word(field, "ROUTE_TO")) {
     if (same_word(value, "NONE"))
       clear_route(node);
     else
-      refuse_if(set_route(node, value.c_str()));
+      refuse_if(set_route(node, value));
   } else if (const mail_status_group* status = status_named(field)) {
     set_node_attribute(node, status->bit, on_off(value, status->keyword));
   } else {
@@ -155,7 +153,7 @@ std::optional<std::size_t> node_at(const fido_addr& addr) {
 void add_node(command_args args) {
   const std::string& address = args.take_record_name("ADDR");
   const std::size_t at = tosser_cfg.nodecfgs.size();
-  refuse_if(insert_new_record(node_records(), at, address.c_str()));
+  refuse_if(insert_new_record(node_records(), at, address));
   if (!args.done()) set_fields(at, args, set_node_field);
 }
 
@@ -235,7 +233,7 @@ void edit_flag_list(std::vector<areafix_flag>& flags, const std::string& field, 
   const std::string flag = named[0].text;
   if (same_word(field, "ADDFLAG")) {
     // A flag the list holds already is not added again, so a script may run twice.
-    if (!holds_flag(flags, flag)) refuse_if(insert_new_record(flag_records(flags, refuse_flags), flags.size(), flag.c_str()));
+    if (!holds_flag(flags, flag)) refuse_if(insert_new_record(flag_records(flags, refuse_flags), flags.size(), flag));
     return;
   }
   for (std::size_t j = flags.size(); j-- > 0;)

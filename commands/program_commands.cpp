@@ -34,21 +34,15 @@ std::string program_line(const arcdef& p) {
 void set_program_field(std::size_t k, const std::string& field, const std::string& value) {
   arcdef& program = tosser_cfg.arcdefs[k];
   if (same_word(field, "NAME")) {
-    const std::string name = upper_cased(value);
-    check_fits(name, sizeof program.name, "NAME");
-    refuse_if(set_packer_name(program, k, name.c_str()));
+    refuse_if(set_packer_name(program, k, upper_cased(value)));
   } else if (same_word(field, "OFFSET")) {
     set_program_offset(program, std::to_string(decimal_value(value, "OFFSET", 65535)).c_str());
   } else if (same_word(field, "ID")) {
-    const std::string id = upper_cased(value);
-    check_fits(id, sizeof program.hexid, "ID");
-    refuse_if(set_hex_id(program, id.c_str()));
+    refuse_if(set_hex_id(program, upper_cased(value)));
   } else if (same_word(field, "PACK")) {
-    check_fits(value, sizeof program.pack, "PACK");
-    refuse_if(set_pack_command(program, value.c_str()));
+    refuse_if(set_pack_command(program, value));
   } else if (same_word(field, "UNPACK")) {
-    check_fits(value, sizeof program.unpack, "UNPACK");
-    refuse_if(set_unpack_command(program, value.c_str()));
+    refuse_if(set_unpack_command(program, value));
   } else {
     usage_error("unknown program field " + printable(field));
   }
@@ -57,9 +51,8 @@ void set_program_field(std::size_t k, const std::string& field, const std::strin
 void add_program(command_args args) {
   const std::string name = upper_cased(args.take_record_name("NAME"));
   if (find_program(name)) refuse("archive program " + printable(name) + " already exists");
-  check_fits(name, sizeof(arcdef::name), "NAME");
   const std::size_t at = tosser_cfg.arcdefs.size();
-  refuse_if(insert_new_record(archive_program_records(), at, name.c_str()));
+  refuse_if(insert_new_record(archive_program_records(), at, name));
   if (tosser_cfg.arcdefs.size() == at) refuse("no more archive programs fit: a node could not name another");
   if (!args.done()) set_fields(at, args, set_program_field);
 }

@@ -26,6 +26,12 @@ namespace {
 // between the read and the save: the first try and this many more.
 constexpr int save_retries = 3;
 
+// The longest VALUE read from standard input, its line end aside: far more
+// than any field keeps, and a line without end is not read into memory.
+constexpr std::size_t stdin_value_most = 4096;
+// How many of the settings a save could not keep a refusal names.
+constexpr std::size_t lost_settings_named = 5;
+
 // One command and the line of the batch it came from (0: the command line).
 struct numbered_command {
   std::size_t line;
@@ -63,13 +69,29 @@ bool read_line(std::FILE* in, std::string& line) {
   return c == '\n' || !line.empty();
 }
 
+// One line of a stream as read_line reads it, but at most `most`
+// characters and its line end (LF or CR LF); a longer line is refused
+// once its first characters past the limit are read, the rest left unread.
+bool read_value_line(std::FILE* in, std::string& line, std::size_t most) {
+  const std::string too_long = "a VALUE read from standard input is at most " + std::to_string(most) + " bytes";
+  line.clear();
+  int c;
+  while ((c = std::getc(in)) != EOF && c != '\n') {
+    if (line.size() > most) refuse(too_long);  // most characters and a CR are read already
+    line += static_cast<char>(c);
+  }
+  const bool read = c == '\n' || !line.empty();
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > most) refuse(too_long);
+  return read;
+}
+
 // A VALUE of - is the next line of standard input, its line end left out.
 void read_values_from_stdin(std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i] != "-" || !is_value_position(words, i)) continue;
     std::string value;
-    if (!read_line(stdin, value)) usage_error("no line on standard input for a VALUE of -");
-    if (!value.empty() && value.back() == '\r') value.pop_back();
+    if (!read_value_line(stdin, value, stdin_value_most)) usage_error("no line on standard input for a VALUE of -");
     words[i] = value;
   }
 }
@@ -179,6 +201,23 @@ bool apply_all(const std::vector<numbered_command>& commands, command_output& ou
   return changing;
 }
 
+// The settings a save would not keep: the command writes nothing, rather
+// than the file in full or a file that reads otherwise.
+void refuse_if_not_kept(const save_text& text, const std::string& shown) {
+  const std::string lost = settings_lost(text);
+  if (lost.empty() && !text.in_full) return;
+  std::string names;
+  std::size_t count = 0;
+  for (std::size_t at = 0, end; at < lost.size(); at = end + 1) {
+    end = lost.find('\n', at);
+    if (end == std::string::npos) end = lost.size();
+    if (++count <= lost_settings_named) names += (names.empty() ? "" : ", ") + lost.substr(at, end - at);
+  }
+  if (count > lost_settings_named) names += " and " + std::to_string(count - lost_settings_named) + " more";
+  refuse(shown + " is left as it was: saved, it would not read back as set (" +
+         (names.empty() ? std::string("its lines could not be kept") : names) + ")");
+}
+
 std::string save_failure(const save_outcome& outcome, const std::string& shown) {
   std::string text = outcome.result == save_result::open_failed ? "Error opening " : "Error writing ";
   text += outcome.failed_path.empty() ? shown : outcome.failed_path;
@@ -219,10 +258,12 @@ int run(const command_line& line, const std::string& shown, const std::string& f
     check_tables_past_limits(before, sizes_now(), line.options.force, attempt == 0);
     // Nothing changed: nothing is written, not even a backup.
     if (!settings_changed()) return done(out, show_diff ? "No changes\n" : "");
-    const std::string diff = show_diff ? diff_text(cfg_as_read.bytes, text_to_save().text, line.options) : "";
+    const save_text text = text_to_save();
+    refuse_if_not_kept(text, shown);
+    const std::string diff = show_diff ? diff_text(cfg_as_read.bytes, text.text, line.options) : "";
     if (line.options.dry_run) return done(out, diff);
     if (before_command_save) before_command_save();
-    const save_outcome outcome = save_cfg(&cfg_as_read);
+    const save_outcome outcome = save_cfg_text(text, &cfg_as_read);
     if (outcome.result == save_result::ok) return done(out, diff);
     if (outcome.result != save_result::changed)
       throw command_failure{COMMAND_FILE_FAILED, save_failure(outcome, shown)};

@@ -85,23 +85,6 @@ nlohmann::ordered_json json_value_of(const setting& s) {
   return value;
 }
 
-char* path_field(settings_field field) {
-  tosser_config& c = tosser_cfg;
-  switch (field) {
-    case settings_field::inbound: return c.inbound;
-    case settings_field::secure_inbound: return c.secure_inbound;
-    case settings_field::outbound: return c.outbound;
-    case settings_field::areafile: return c.areafile;
-    case settings_field::logfile: return c.logfile;
-  }
-  return c.inbound;
-}
-
-std::size_t path_size(settings_field field) {
-  return field == settings_field::areafile || field == settings_field::logfile ? sizeof tosser_cfg.areafile
-                                                                               : sizeof tosser_cfg.inbound;
-}
-
 // ALL, DEFAULT, NONE, or up to eight hexadecimal digits.
 std::uint32_t log_mask_of(const std::string& value) {
   if (same_word(value, "ALL")) return LOG_ALL;
@@ -115,13 +98,6 @@ std::uint32_t log_mask_of(const std::string& value) {
   return mask;
 }
 
-void set_path(settings_field field, const std::string& keyword, const std::string& value) {
-  const std::string path = upper_cased(value);
-  check_fits(path, path_size(field), keyword);
-  refuse_if(field_refusal(field, path.c_str()));
-  std::snprintf(path_field(field), path_size(field), "%s", path.c_str());
-}
-
 void set_setting(const setting& s, const std::string& value) {
   switch (s.kind) {
     case setting_kind::option_bit:
@@ -131,7 +107,7 @@ void set_setting(const setting& s, const std::string& value) {
     case setting_kind::notify: tosser_cfg.notify = static_cast<std::uint16_t>(decimal_value(value, s.keyword, 65535)); break;
     case setting_kind::size: tosser_cfg.*s.size = decimal_value(value, s.keyword, 0xFFFFFFFFu); break;
     case setting_kind::log: tosser_cfg.log_mask = log_mask_of(value); break;
-    case setting_kind::path: set_path(s.path, s.keyword, value); break;
+    case setting_kind::path: refuse_if(set_path(s.path, upper_cased(value))); break;
     case setting_kind::read_only:
       refuse(std::string(s.keyword) + " can be read, not set: no menu changes it");
   }
@@ -150,8 +126,9 @@ void get_command(command_args args, command_output& out) {
 
 void set_command(command_args args) {
   do {
-    const setting& s = setting_named(args.take("KEYWORD"));
-    set_setting(s, args.take("VALUE"));
+    const std::string& keyword = args.take("KEYWORD");
+    const setting& s = setting_named(keyword);
+    set_setting(s, args.take_value(s.keyword));
   } while (!args.done());
 }
 
@@ -159,7 +136,7 @@ void unset_command(command_args args) {
   do {
     const setting& s = setting_named(args.take("KEYWORD"));
     if (s.kind == setting_kind::path) {
-      path_field(s.path)[0] = '\0';
+      path_setting(tosser_cfg, s.path)[0] = '\0';
     } else if (s.kind == setting_kind::size) {
       tosser_cfg.*s.size = default_size;
     } else {

@@ -200,8 +200,18 @@ struct save_outcome {
 struct save_text {
   std::string text;
   bool in_full = false;
+  bool read_back = false;    // text was read back and gives every setting held
+  std::string not_kept{};    // with in_full: what the patched text would not have kept (settings_not_kept)
 };
 save_text text_to_save();
+// The settings that `text`, read back, would not give as tosser_cfg holds
+// them, by name ("inbound", "node 1:2/3 pktpwd"; no values, which may be
+// passwords), one a line; empty when it gives back every one.
+std::string settings_not_kept(const std::string& text);
+// What a save of `text` would lose: its not_kept when it is the writer's
+// whole text in place of the file patched, else the settings it would not
+// give back (read back only when text_to_save has not done so).
+std::string settings_lost(const save_text& text);
 // How often a patched text did not read back as the settings held and the
 // writer's whole text was saved instead.
 extern unsigned long patch_fallbacks;
@@ -218,7 +228,11 @@ extern int file_lock_wait_ms;
 // Saves tosser_cfg over cfg_path. With expected, a file that is not the
 // expected one (cfg_as_read at first, then what the user agreed to
 // overwrite) is left alone and the result is changed; null overwrites.
+// A text that is the expected file's bytes already is not written: no
+// backup, the file and its modification time stay as they are.
 save_outcome save_cfg(const cfg_snapshot* expected);
+// The same with the text already made (text_to_save).
+save_outcome save_cfg_text(const save_text& text, const cfg_snapshot* expected);
 // Attribute 7, a cleared screen, "Error opening PATH" or "Error writing
 // PATH", and the reason on the next line.
 void report_save_failure(const save_outcome& outcome);

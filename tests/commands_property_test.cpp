@@ -246,7 +246,13 @@ step echolist_step(rng_t& rng) {
               on_list([=](echolist& l) { return set_hub(l, hub == "NONE" ? "" : hub.c_str()); })};
     }
     case 2: {
-      const std::string pw = pick(rng, 4) == 0 ? "" : word(rng, 10, true);
+      // A command takes no empty value: forwarding goes off with its password.
+      if (pick(rng, 4) == 0)
+        return {{"echolist", "set", path, "FORWARD", "off"}, on_list([](echolist& l) {
+                  stop_forwarding(l);
+                  return std::string();
+                })};
+      const std::string pw = word(rng, 10, true);
       return {{"echolist", "set", path, "PASSWORD", pw},
               on_list([=](echolist& l) { return set_forward_password(l, pw.c_str()); })};
     }
@@ -277,11 +283,7 @@ step setting_step(rng_t& rng) {
     }
     case 2: {
       const std::string path = word(rng, 30, true);
-      return {{"set", "INBOUND", path}, [=] {
-                if (!field_refusal(settings_field::inbound, path.c_str()).empty()) return true;
-                copy_text_field(tosser_cfg.inbound, path.c_str());
-                return false;
-              }};
+      return {{"set", "INBOUND", path}, [=] { return !set_path(settings_field::inbound, path).empty(); }};
     }
     default:
       return {{"unset", "PKTSIZE"}, [] {

@@ -119,6 +119,60 @@ TEST(TextValues, WordsHoldNoBlankPhrasesNoBlankAtTheirEndsNorATab) {
   }
 }
 
+// What the reader keeps of a field's text: every control byte, a NUL among
+// them, is refused wherever it stands, and so is one character past the
+// reader's length (80 of a path the record holds 127 of); a byte above 127
+// and the reader's length itself are kept.
+TEST(KeptValues, AControlByteOrOneCharacterPastTheReadersLengthIsRefused) {
+  const struct {
+    std::string text;
+    std::string why;
+  } cases[] = {
+      {"C:\\AREAS.BBS", ""},
+      {"C:\\CAF\x82.BBS", ""},
+      {std::string(80, 'A'), ""},
+      {std::string(81, 'A'), "AREAFILE: the file keeps at most 80 characters, not 81."},
+      {"C:\\A\nLOG 0", "AREAFILE cannot hold a control character (byte 0x0A)."},
+      {"C:\\A\r", "AREAFILE cannot hold a control character (byte 0x0D)."},
+      {"\x1b[2J", "AREAFILE cannot hold a control character (byte 0x1B)."},
+      {"A\aB", "AREAFILE cannot hold a control character (byte 0x07)."},
+      {std::string("C:\\A\0B", 6), "AREAFILE cannot hold a control character (byte 0x00)."},
+      {"A\x7f", "AREAFILE cannot hold a control character (byte 0x7F)."},
+      {"A\tB", "AREAFILE cannot hold a control character (byte 0x09)."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(field_refusal(settings_field::areafile, c.text), c.why) << c.text;
+  // A directory counts as the reader does: 80 characters, a backslash it adds aside.
+  EXPECT_EQ(field_refusal(settings_field::inbound, std::string(80, 'A')), "");
+  EXPECT_EQ(field_refusal(settings_field::inbound, std::string(81, 'A')),
+            "INBOUND: the file keeps at most 80 characters, not 81.");
+  // Every field's length is the reader's.
+  const struct {
+    std::string (*refusal)(std::string_view);
+    std::size_t most;
+  } lengths[] = {
+      {[](std::string_view t) { return text_refusal(node_field::packet_password, t); }, 8},
+      {[](std::string_view t) { return text_refusal(node_field::areafix_password, t); }, 25},
+      {[](std::string_view t) { return text_refusal(packer_field::name, t); }, 25},
+      {[](std::string_view t) { return text_refusal(packer_field::hex_id, t); }, 25},
+      {[](std::string_view t) { return text_refusal(packer_field::pack, t); }, 80},
+      {[](std::string_view t) { return text_refusal(packer_field::unpack, t); }, 80},
+      {[](std::string_view t) { return text_refusal(echolist_field::path, t); }, 128},
+      {[](std::string_view t) { return text_refusal(echolist_field::forward_password, t); }, 71},
+      {flag_text_refusal, 4},
+  };
+  for (const auto& l : lengths) {
+    EXPECT_EQ(l.refusal(std::string(l.most, 'A')), "") << l.most;
+    EXPECT_NE(l.refusal(std::string(l.most + 1, 'A')), "") << l.most;
+    EXPECT_NE(l.refusal(std::string("A\0", 2)), "") << l.most;
+  }
+  // An address is kept as the address it names: only a control byte counts.
+  EXPECT_EQ(text_refusal(node_field::route, std::string(60, '0') + "1:2/3"), "");
+  EXPECT_EQ(text_refusal(node_field::route, std::string("1:2/3\0", 6)),
+            "ROUTE_TO address cannot hold a control character (byte 0x00).");
+  fido_addr addr{};
+  EXPECT_NE(address_text_refusal(std::string("1:2/3\0" "9", 7), addr), "");
+}
+
 // The longest lines that still fit, and one character more.
 TEST(LineLength, AreafixAndEcholistLinesAreRefusedPastTheReadersLimit) {
   nodecfg node{};
@@ -286,6 +340,16 @@ TEST(Refusals, EveryMessageFitsAMessageBox) {
   list.flags = node.flags;
   messages.push_back(echolist_path_refusal(list));
   messages.push_back(echolist_line_refusal(list));
+  messages.push_back(field_refusal(settings_field::secure_inbound, std::string(131072, 'A')));
+  messages.push_back(field_refusal(settings_field::secure_inbound, "A\x1b"));
+  for (node_field f : {node_field::address, node_field::route, node_field::packet_password,
+                       node_field::areafix_password, node_field::areafix_flags})
+    messages.push_back(text_refusal(f, "\x7f"));
+  for (packer_field f : {packer_field::name, packer_field::hex_id, packer_field::pack, packer_field::unpack})
+    messages.push_back(text_refusal(f, std::string(100000, 'A')));
+  for (echolist_field f : {echolist_field::path, echolist_field::hub, echolist_field::forward_password,
+                           echolist_field::flags})
+    messages.push_back(text_refusal(f, "\x1b"));
   for (const std::string& m : messages) {
     EXPECT_FALSE(m.empty());
     EXPECT_LE(m.size(), REFUSAL_MAX) << m;

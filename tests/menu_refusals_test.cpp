@@ -265,6 +265,19 @@ TEST_F(Refusals, AnEchoListPathWithABlankOrNamedLikeAKeywordIsRefused) {
   EXPECT_TRUE(tosser_cfg.echolists.empty());
 }
 
+// A control byte is refused in a box as in a command: DEL (0x7F), which a
+// terminal sends as Backspace, stands for any that reaches a box.
+TEST_F(Refusals, AControlByteInABoxIsRefusedAsTheFileWouldNotKeepIt) {
+  tosser_cfg.nodecfgs = {node_at("1:2/3")};
+  option_cursor = 0;
+  keys({enter, down, down, down, enter});  // Node Options of 1:2/3, Packet Password
+  enter_text("P\x7f");
+  expect_refusal("PKTPWD password cannot hold a control character (byte 0x7F).", "Packet Password");
+  keys({esc, esc, esc});
+  node_table_menu();
+  EXPECT_STREQ(tosser_cfg.nodecfgs[0].pktpwd, "");
+}
+
 // ---- what the menus show -----------------------------------------------------------------
 
 TEST_F(MenuRefusals, PasswordsShowAsAsterisksOfOneLengthAndInClearOnlyInTheirBox) {

@@ -255,6 +255,39 @@ TEST(E2eUnchanged, ALookOnlySessionLeavesTheSampleByteForByte) {
   EXPECT_FALSE(std::filesystem::exists(dir / "KELPMAIL.BAK"));
 }
 
+// An edit whose text is the file's own: the directory typed without its
+// final backslash, which the reader adds. Yes writes nothing: the bytes, the
+// modification time and the missing backup stay.
+TEST(E2eUnchanged, AnEditThatGivesTheFileItsOwnBytesWritesNothing) {
+  scratch_dir dir;
+  const std::string cfg = dir / "KELPMAIL.CFG";
+  const std::string text = "; the inbound as the reader keeps it\nINBOUND C:\\MAIL\\IN\\\nFAST_OPEN\n";
+  write_file(cfg, text);
+  struct stat before {};
+  ASSERT_EQ(stat(cfg.c_str(), &before), 0);
+  terminal_session s(kelpset_options({cfg}));
+  ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
+  for (int i = 0; i < 5; ++i) s.down();
+  s.enter();
+  ASSERT_TRUE(s.wait_for_text("Paths and Filenames")) << s.screen_text();
+  s.enter();
+  ASSERT_TRUE(s.wait_for_text("Inbound: C:\\MAIL\\IN\\")) << s.screen_text();
+  s.end().backspace().enter();
+  ASSERT_TRUE(wait_gone(s, "C:\\MAIL\\IN\\")) << s.screen_text();
+  EXPECT_TRUE(s.screen_contains(main_item("Inbound Directory", "C:\\MAIL\\IN"))) << s.screen_text();
+  s.esc();
+  ASSERT_TRUE(wait_gone(s, "Paths and Filenames")) << s.screen_text();
+  answer_yes(s);
+  expect_status(s, 0);
+  EXPECT_EQ(read_file(cfg), text);
+  struct stat after {};
+  ASSERT_EQ(stat(cfg.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_FALSE(std::filesystem::exists(dir / "KELPMAIL.BAK"));
+}
+
 // FIFOs, sockets and devices are refused at once, never waited on.
 TEST(E2eHostileFiles, AFifoASocketAndADeviceAreRefusedAtOnce) {
   scratch_dir dir;

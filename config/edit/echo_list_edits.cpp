@@ -2,6 +2,7 @@
 // can say that a list forwards requests only by giving its password, so a
 // list forwards exactly when it has one.
 #include <string>
+#include <string_view>
 
 #include "config/config.h"
 #include "config/edit/record_edits.h"
@@ -22,7 +23,7 @@ std::string store_if_kept(echolist& list, echolist changed, echolist_field field
 }  // namespace
 
 // A new list has no hub, password or flags, so it does not forward requests.
-echolist new_echo_list(const char* path) {
+echolist new_echo_list(std::string_view path) {
   echolist list{};
   copy_text_field(list.path, path);
   set_forwarding_by_password(list);
@@ -33,21 +34,26 @@ record_table<echolist> echo_list_records() {
   return {.records = tosser_cfg.echolists,
           .clipboard = &echolist_clipboard,
           .make_record = new_echo_list,
-          .refuse_new = [](std::size_t, const char* path) { return echolist_path_refusal(new_echo_list(path)); }};
+          .refuse_new = [](std::size_t, std::string_view path) {
+            if (std::string why = text_refusal(echolist_field::path, path); !why.empty()) return why;
+            return echolist_path_refusal(new_echo_list(path));
+          }};
 }
 
 std::string hub_text(const echolist& list) { return list.hub.zone != 0 ? written_addr(list.hub) : ""; }
 
-std::string set_echo_list_path(echolist& list, const char* text) {
-  if (text[0] == '\0') return {};
+std::string set_echo_list_path(echolist& list, std::string_view text) {
+  if (text.empty()) return {};
+  if (std::string why = text_refusal(echolist_field::path, text); !why.empty()) return why;
   echolist changed = list;
   copy_text_field(changed.path, text);
   return store_if_kept(list, changed, echolist_field::path);
 }
 
-std::string set_hub(echolist& list, const char* text) {
+std::string set_hub(echolist& list, std::string_view text) {
+  if (std::string why = text_refusal(echolist_field::hub, text); !why.empty()) return why;
   echolist changed = list;
-  if (text[0] == '\0') {
+  if (text.empty()) {
     changed.hub = {};
   } else if (hub_text(list) != text) {
     if (std::string why = address_text_refusal(text, changed.hub); !why.empty()) return why;
@@ -55,7 +61,8 @@ std::string set_hub(echolist& list, const char* text) {
   return store_if_kept(list, changed, echolist_field::hub);
 }
 
-std::string set_forward_password(echolist& list, const char* text) {
+std::string set_forward_password(echolist& list, std::string_view text) {
+  if (std::string why = text_refusal(echolist_field::forward_password, text); !why.empty()) return why;
   echolist changed = list;
   copy_text_field(changed.password, text);
   return store_if_kept(list, changed, echolist_field::forward_password);

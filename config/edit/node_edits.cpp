@@ -2,6 +2,7 @@
 // the passwords, the Areafix flags, the archive program, the packet type and
 // the mail status; an insert and a paste that keep every address once.
 #include <string>
+#include <string_view>
 
 #include "config/config.h"
 #include "config/edit/record_edits.h"
@@ -12,16 +13,18 @@ namespace {
 
 // An address is edited as text. An empty text or the text as shown keeps
 // the stored address exactly, so only a changed text is read.
-std::string typed_address(const fido_addr& stored, const char* text, fido_addr& addr) {
+std::string typed_address(const fido_addr& stored, node_field field, std::string_view text, fido_addr& addr) {
   addr = stored;
-  if (text[0] == '\0' || written_addr(stored) == std::string(text)) return {};
+  if (std::string why = text_refusal(field, text); !why.empty()) return why;
+  if (text.empty() || written_addr(stored) == text) return {};
   return address_text_refusal(text, addr);
 }
 
 // Only a complete address that no node has yet: the file would merge two
 // nodes of one address, and keeps no half-typed one.
-std::string new_node_refusal(std::size_t, const char* text) {
+std::string new_node_refusal(std::size_t, std::string_view text) {
   fido_addr addr{};
+  if (std::string why = text_refusal(node_field::address, text); !why.empty()) return why;
   if (std::string why = address_text_refusal(text, addr); !why.empty()) return why;
   return address_in_use_refusal(tosser_cfg.nodecfgs, addr, NOT_IN_TABLE);
 }
@@ -44,7 +47,8 @@ void paste_settings(nodecfg& target, const nodecfg& copy) { target = pasted_node
 // A copy of the node with one text field changed is stored unless a guard
 // of that field refuses it.
 template <std::size_t N>
-std::string set_node_text(nodecfg& node, char (nodecfg::*field)[N], node_field guarded, const char* text) {
+std::string set_node_text(nodecfg& node, char (nodecfg::*field)[N], node_field guarded, std::string_view text) {
+  if (std::string why = text_refusal(guarded, text); !why.empty()) return why;
   nodecfg changed = node;
   copy_text_field(changed.*field, text);
   if (std::string why = field_refusal(guarded, {nullptr, NOT_IN_TABLE, node, changed}); !why.empty()) return why;
@@ -55,9 +59,9 @@ std::string set_node_text(nodecfg& node, char (nodecfg::*field)[N], node_field g
 }  // namespace
 
 // The text has passed the address check, which reads it as the file would.
-nodecfg new_node(const char* address) {
+nodecfg new_node(std::string_view address) {
   nodecfg node{};
-  if (!address_text_refusal(address, node.addr).empty()) node.addr = parse_addr(address);
+  if (!address_text_refusal(address, node.addr).empty()) node.addr = parse_addr(std::string(address).c_str());
   return node;
 }
 
@@ -70,9 +74,9 @@ record_table<nodecfg> node_records() {
           .paste = paste_settings};
 }
 
-std::string set_node_address(nodecfg& node, std::size_t self, const char* text) {
+std::string set_node_address(nodecfg& node, std::size_t self, std::string_view text) {
   nodecfg changed = node;
-  if (std::string why = typed_address(node.addr, text, changed.addr); !why.empty()) return why;
+  if (std::string why = typed_address(node.addr, node_field::address, text, changed.addr); !why.empty()) return why;
   if (changed.addr == node.addr) return {};
   if (std::string why = field_refusal(node_field::address, {&tosser_cfg.nodecfgs, self, node, changed}); !why.empty())
     return why;
@@ -80,9 +84,9 @@ std::string set_node_address(nodecfg& node, std::size_t self, const char* text) 
   return {};
 }
 
-std::string set_route(nodecfg& node, const char* text) {
+std::string set_route(nodecfg& node, std::string_view text) {
   fido_addr route{};
-  if (std::string why = typed_address(node.route, text, route); !why.empty()) return why;
+  if (std::string why = typed_address(node.route, node_field::route, text, route); !why.empty()) return why;
   node.route = route;
   return {};
 }
@@ -90,11 +94,11 @@ std::string set_route(nodecfg& node, const char* text) {
 void clear_route(nodecfg& node) { node.route = {}; }
 
 // The packet password keeps its inner blanks.
-std::string set_packet_password(nodecfg& node, const char* text) {
+std::string set_packet_password(nodecfg& node, std::string_view text) {
   return set_node_text(node, &nodecfg::pktpwd, node_field::packet_password, text);
 }
 
-std::string set_areafix_password(nodecfg& node, const char* text) {
+std::string set_areafix_password(nodecfg& node, std::string_view text) {
   return set_node_text(node, &nodecfg::password, node_field::areafix_password, text);
 }
 

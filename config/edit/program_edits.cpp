@@ -4,6 +4,7 @@
 // in the node clipboard alike. Names that a USEPACKER line could take for
 // another program's are refused.
 #include <string>
+#include <string_view>
 
 #include "config/config.h"
 #include "config/edit/record_edits.h"
@@ -53,7 +54,8 @@ bool program_table_full() { return tosser_cfg.arcdefs.size() >= ARCTYPE_NONE; }
 // guard of that field refuses it.
 template <std::size_t N>
 std::string set_program_text(arcdef& program, std::size_t self, char (arcdef::*field)[N], packer_field guarded,
-                             const char* text) {
+                             std::string_view text) {
+  if (std::string why = text_refusal(guarded, text); !why.empty()) return why;
   arcdef changed = program;
   copy_text_field(changed.*field, text);
   if (std::string why = field_refusal(guarded, {&tosser_cfg.arcdefs, self, program, changed}); !why.empty())
@@ -64,7 +66,7 @@ std::string set_program_text(arcdef& program, std::size_t self, char (arcdef::*f
 
 }  // namespace
 
-arcdef new_program(const char* name) {
+arcdef new_program(std::string_view name) {
   arcdef program{};
   copy_text_field(program.name, name);
   return program;
@@ -75,8 +77,9 @@ record_table<arcdef> archive_program_records() {
           .clipboard = &arcdef_clipboard,
           .make_record = new_program,
           .full = program_table_full,
-          .refuse_new = [](std::size_t, const char* name) {
-            return packer_name_refusal(tosser_cfg.arcdefs, name, NOT_IN_TABLE);
+          .refuse_new = [](std::size_t, std::string_view name) {
+            if (std::string why = text_refusal(packer_field::name, name); !why.empty()) return why;
+            return packer_name_refusal(tosser_cfg.arcdefs, std::string(name).c_str(), NOT_IN_TABLE);
           },
           .refuse_paste = [](std::size_t k, const arcdef& copy) {
             return packer_name_refusal(tosser_cfg.arcdefs, copy.name, k);
@@ -85,20 +88,20 @@ record_table<arcdef> archive_program_records() {
           .removed = follow_delete};
 }
 
-std::string set_packer_name(arcdef& program, std::size_t self, const char* text) {
+std::string set_packer_name(arcdef& program, std::size_t self, std::string_view text) {
   return set_program_text(program, self, &arcdef::name, packer_field::name, text);
 }
 
-std::string set_hex_id(arcdef& program, const char* text) {
+std::string set_hex_id(arcdef& program, std::string_view text) {
   return set_program_text(program, NOT_IN_TABLE, &arcdef::hexid, packer_field::hex_id, text);
 }
 
 // Command lines keep their inner blanks.
-std::string set_pack_command(arcdef& program, const char* text) {
+std::string set_pack_command(arcdef& program, std::string_view text) {
   return set_program_text(program, NOT_IN_TABLE, &arcdef::pack, packer_field::pack, text);
 }
 
-std::string set_unpack_command(arcdef& program, const char* text) {
+std::string set_unpack_command(arcdef& program, std::string_view text) {
   return set_program_text(program, NOT_IN_TABLE, &arcdef::unpack, packer_field::unpack, text);
 }
 

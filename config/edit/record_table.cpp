@@ -8,8 +8,4 @@ std::optional<echolist> echolist_clipboard;
 
 plat::fault_point record_alloc_fault;
 
-bool is_blank_text(const char* text) {
-  for (const char* p = text; *p; ++p)
-    if (*p != ' ') return false;
-  return true;
-}
+bool is_blank_text(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }

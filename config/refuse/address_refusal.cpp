@@ -82,8 +82,10 @@ const char* scan(const char* text, fido_addr& addr) {
 
 }  // namespace
 
-std::string address_text_refusal(const char* text, fido_addr& addr) {
-  std::string word = text;
+std::string address_text_refusal(std::string_view text, fido_addr& addr) {
+  std::string word(text);
+  // The scan reads a C string: a NUL inside would end the address early.
+  if (word.find('\0') != std::string::npos) return not_an_address;
   while (!word.empty() && is_space(word.back())) word.pop_back();
   std::size_t start = 0;
   while (start < word.size() && is_space(word[start])) ++start;

@@ -5,6 +5,11 @@
 #include "config/refuse/refusals.h"
 #include "config/config_internal.h"
 
+// The reader keeps a flag's first four characters.
+std::string flag_text_refusal(std::string_view text) {
+  return kept_value_refusal("A flag", text, sizeof(areafix_flag::text) - 1);
+}
+
 std::string flag_list_refusal(const std::vector<areafix_flag>& flags) {
   for (std::size_t j = 0; j < flags.size(); ++j) {
     const char* flag = flags[j].text;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/config.h"
@@ -54,6 +55,24 @@ const record_guards<nodecfg, node_field>& node_guards();
 const record_guards<arcdef, packer_field>& packer_guards();
 const record_guards<echolist, echolist_field>& echolist_guards();
 
+// What the reader keeps of a field's text: the name its refusals give it
+// and how many characters the reader takes (0: the text of an address,
+// which the file keeps as the address it names).
+struct kept_text {
+  const char* name;
+  std::size_t most;
+};
+kept_text kept_text_of(node_field field);
+kept_text kept_text_of(packer_field field);
+kept_text kept_text_of(echolist_field field);
+
+// Why the text given for a field would not be read back exactly: a control
+// byte, or more characters than the reader takes (kept_value_refusal).
+// Every edit of a text field asks it first, before the field's guards.
+std::string text_refusal(node_field field, std::string_view text);
+std::string text_refusal(packer_field field, std::string_view text);
+std::string text_refusal(echolist_field field, std::string_view text);
+
 // The first refusal of the guards of the field edited, or empty.
 std::string field_refusal(node_field field, const record_edit<nodecfg>& edit);
 std::string field_refusal(packer_field field, const record_edit<arcdef>& edit);
@@ -65,9 +84,15 @@ enum class settings_field { inbound, secure_inbound, outbound, areafile, logfile
 
 struct settings_guards {
   settings_field field;
+  const char* keyword;  // the name its refusals give it
   const char* (*text)(const tosser_config& cfg);
   std::vector<std::string (*)(const char* text)> guards;
 };
 
 const std::vector<settings_guards>& settings_field_guards();
-std::string field_refusal(settings_field field, const char* text);
+// The reader takes 80 characters of a path; a directory's backslash, which
+// it adds when the path has none, is not counted.
+constexpr std::size_t PATH_KEPT = 80;
+// The text refusal (a control byte, more than PATH_KEPT characters), then
+// the field's guards.
+std::string field_refusal(settings_field field, std::string_view text);

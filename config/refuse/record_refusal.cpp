@@ -106,15 +106,69 @@ const record_guards<echolist, echolist_field>& echolist_guards() {
 
 const std::vector<settings_guards>& settings_field_guards() {
   static const std::vector<settings_guards> table{
-      {settings_field::inbound, [](const tosser_config& c) -> const char* { return c.inbound; }, {one_word_refusal}},
-      {settings_field::secure_inbound,
+      {settings_field::inbound, "INBOUND", [](const tosser_config& c) -> const char* { return c.inbound; },
+       {one_word_refusal}},
+      {settings_field::secure_inbound, "SECURE_INBOUND",
        [](const tosser_config& c) -> const char* { return c.secure_inbound; },
        {one_word_refusal}},
-      {settings_field::outbound, [](const tosser_config& c) -> const char* { return c.outbound; }, {one_word_refusal}},
-      {settings_field::areafile, [](const tosser_config& c) -> const char* { return c.areafile; }, {one_word_refusal}},
-      {settings_field::logfile, [](const tosser_config& c) -> const char* { return c.logfile; }, {one_word_refusal}},
+      {settings_field::outbound, "OUTBOUND", [](const tosser_config& c) -> const char* { return c.outbound; },
+       {one_word_refusal}},
+      {settings_field::areafile, "AREAFILE", [](const tosser_config& c) -> const char* { return c.areafile; },
+       {one_word_refusal}},
+      {settings_field::logfile, "LOGFILE", [](const tosser_config& c) -> const char* { return c.logfile; },
+       {one_word_refusal}},
   };
   return table;
+}
+
+// The lengths are the reader's, not the record's: it takes 80 characters of
+// a path the record holds 127 of, 8 of a packet password, 25 of an Areafix
+// password, a name or a hex id, 80 of a command line, 128 of an echo list
+// path and 71 of a forward password.
+kept_text kept_text_of(node_field field) {
+  switch (field) {
+    case node_field::address: return {"Node address", 0};
+    case node_field::route: return {"ROUTE_TO address", 0};
+    case node_field::packet_password: return {"PKTPWD password", 8};
+    case node_field::areafix_password: return {"AREAFIX password", 25};
+    case node_field::areafix_flags: return {"A flag", 4};
+  }
+  return {"The value", 0};
+}
+
+kept_text kept_text_of(packer_field field) {
+  switch (field) {
+    case packer_field::name: return {"PACKER name", 25};
+    case packer_field::hex_id: return {"PACKER hex id", 25};
+    case packer_field::pack: return {"PACK command", 80};
+    case packer_field::unpack: return {"UNPACK command", 80};
+  }
+  return {"The value", 0};
+}
+
+kept_text kept_text_of(echolist_field field) {
+  switch (field) {
+    case echolist_field::path: return {"ECHOLIST path", 128};
+    case echolist_field::hub: return {"HUB address", 0};
+    case echolist_field::forward_password: return {"FORWARD password", 71};
+    case echolist_field::flags: return {"A flag", 4};
+  }
+  return {"The value", 0};
+}
+
+std::string text_refusal(node_field field, std::string_view text) {
+  const kept_text kept = kept_text_of(field);
+  return kept_value_refusal(kept.name, text, kept.most);
+}
+
+std::string text_refusal(packer_field field, std::string_view text) {
+  const kept_text kept = kept_text_of(field);
+  return kept_value_refusal(kept.name, text, kept.most);
+}
+
+std::string text_refusal(echolist_field field, std::string_view text) {
+  const kept_text kept = kept_text_of(field);
+  return kept_value_refusal(kept.name, text, kept.most);
 }
 
 std::string field_refusal(node_field field, const record_edit<nodecfg>& edit) {
@@ -129,11 +183,13 @@ std::string field_refusal(echolist_field field, const record_edit<echolist>& edi
   return first_of_field(echolist_guards(), field, edit);
 }
 
-std::string field_refusal(settings_field field, const char* text) {
+std::string field_refusal(settings_field field, std::string_view text) {
   for (const settings_guards& entry : settings_field_guards()) {
     if (entry.field != field) continue;
+    if (std::string why = kept_value_refusal(entry.keyword, text, PATH_KEPT); !why.empty()) return why;
+    const std::string whole(text);  // no NUL inside: the guards read it as a C string
     for (const auto check : entry.guards)
-      if (std::string why = check(text); !why.empty()) return why;
+      if (std::string why = check(whole.c_str()); !why.empty()) return why;
   }
   return {};
 }

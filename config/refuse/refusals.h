@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/config.h"
@@ -14,12 +15,19 @@ constexpr std::size_t REFUSAL_MAX = 66;
 // `self` for a record that is not in its table yet (an insert).
 constexpr std::size_t NOT_IN_TABLE = static_cast<std::size_t>(-1);
 
+// ---- what the reader keeps of a value (value_refusal.cpp) ----------------------------------
+// A value given for the field called `name`: no control byte (0 to 31, 127;
+// a NUL included) anywhere in it, and at most `most` characters as the
+// reader counts them (0: no count, for a value the file keeps as a number,
+// such as an address). Every edit asks it before anything else of the text.
+std::string kept_value_refusal(const char* name, std::string_view text, std::size_t most);
+
 // ---- addresses (address_refusal.cpp) ----------------------------------------------
 // A typed address: zone:net/node or zone:net/node.point, every part 0 to
 // 65534 (zone from 1; 65535 is the value of ALL), or ALL as the whole address or its last part (ALL,
 // 1:ALL, 1:2/ALL, 1:2/3.ALL). Blanks around it are ignored. On success
 // `addr` is what parse_addr gives for the text.
-std::string address_text_refusal(const char* text, fido_addr& addr);
+std::string address_text_refusal(std::string_view text, fido_addr& addr);
 // An address that another node of the table (other than record `self`)
 // already has: the two would be read back as one node.
 std::string address_in_use_refusal(const std::vector<nodecfg>& nodes, const fido_addr& addr, std::size_t self);
@@ -43,6 +51,9 @@ std::string areafix_line_refusal(const nodecfg& after, const nodecfg& before);
 std::string echolist_line_refusal(const echolist& after, const echolist& before);
 
 // ---- Areafix and echo list flags (flag_refusal.cpp) --------------------------------------
+// A flag's text as typed: a control byte, or more than the four characters
+// the reader keeps.
+std::string flag_text_refusal(std::string_view text);
 // A flag list as it would be written: no empty flag, no blank in a flag,
 // and no flag that an earlier one begins (case ignored), which the reader
 // drops (with AB first, ABC and ab are lost; with A last, A is kept).
