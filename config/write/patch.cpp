@@ -114,7 +114,10 @@ struct patch_index {
   std::vector<std::uint32_t> line_first_piece, line_last_piece;
 
   std::vector<list_kind> kinds;  // by piece
-  std::map<int, std::uint32_t> rank_first, rank_last;  // by the writer's rank of the keyword
+  // The lines of each keyword the writer writes, by its rank, in file order
+  // (a PACKER block by its head).
+  std::map<int, std::vector<std::uint32_t>> rank_pieces;
+  std::uint32_t open_block = NONE;  // a PACKER block the file ends in, without END
   std::unordered_map<std::string_view, std::vector<std::uint32_t>> setting_pieces;
   std::map<group_key, std::vector<std::uint32_t>> group_pieces;
   std::vector<std::uint32_t> block_first, block_last, block_pack, block_unpack;  // by program as read
@@ -196,6 +199,8 @@ class index_builder {
       x_.line_last_piece[piece.line] = p;
       index_piece(p, piece);
     }
+    for (std::uint32_t b = 0; b < x_.block_last.size(); ++b)
+      if (x_.block_last[b] != NONE && pieces[x_.block_last[b]].role != piece_role::packer_end) x_.open_block = b;
     index_node_words();
     match(x_.was.nodecfgs, x_.now.nodecfgs, x_.node_now, x_.node_was);
     match(x_.was.arcdefs, x_.now.arcdefs, x_.program_now, x_.program_was);
@@ -206,11 +211,7 @@ class index_builder {
   void index_piece(std::uint32_t p, const traced_piece& piece) {
     if (piece.keyword && piece.role != piece_role::other) {
       const int rank = rank_of(piece.keyword);
-      if (rank >= 0) {
-        const std::uint32_t unit_first = is_block(piece) ? block_first_of(piece, p) : p;
-        if (!x_.rank_first.count(rank)) x_.rank_first[rank] = unit_first;
-        x_.rank_last[rank] = p;
-      }
+      if (rank >= 0 && (!is_block(piece) || piece.role == piece_role::packer_head)) x_.rank_pieces[rank].push_back(p);
     }
     switch (piece.role) {
       case piece_role::setting: x_.setting_pieces[piece.keyword].push_back(p); break;
@@ -229,10 +230,6 @@ class index_builder {
       if (k == keyword) return rank;
     ranks_.emplace_back(keyword, writer_rank(keyword));
     return ranks_.back().second;
-  }
-
-  std::uint32_t block_first_of(const traced_piece& piece, std::uint32_t p) const {
-    return piece.role == piece_role::packer_head ? p : x_.block_first[piece.record];
   }
 
   void index_block_piece(std::uint32_t p, const traced_piece& piece) {
@@ -300,6 +297,27 @@ struct line_place {
   std::uint32_t piece = NONE;
 };
 
+// Where a new line is asked to go: a place, or a rule that finds one once
+// every pass has planned its edits, so that a line is never put beside a
+// line the same save removes (the same commands one at a time and in one
+// batch then give one text).
+struct line_request {
+  enum rule_kind { fixed, by_rank, record, usepacker } rule = fixed;
+  line_place place;             // fixed
+  int rank = 0;                 // by_rank, record: the keyword's
+  std::uint32_t after = NONE;   // record: the line of the record before it
+  std::uint64_t program = 0;    // usepacker
+
+  static line_request at(line_place place) { return {fixed, place, 0, NONE, 0}; }
+  static line_request of_rank(int rank) { return {by_rank, {}, rank, NONE, 0}; }
+  static line_request of_record(int rank, std::uint32_t after) { return {record, {}, rank, after, 0}; }
+  static line_request of_program(std::uint64_t program) { return {usepacker, {}, 0, NONE, program}; }
+};
+
+// The rank of new lines inside a PACKER block (its PACK and UNPACK): first
+// among the new lines after a block's line, before an END the block lacks.
+constexpr int BLOCK_LINE_RANK = -2;
+
 // What a save changes: the edits of pieces, the words gone from the file,
 // and new lines before or after a piece's line or at the end (indexes into
 // new_lines).
@@ -311,7 +329,8 @@ struct patch_plan {
   std::deque<new_line> new_lines;
   std::unordered_map<std::uint32_t, std::vector<std::size_t>> before, after;
   std::vector<std::size_t> at_end;
-  std::unordered_map<std::uint32_t, line_place> new_block_place;  // by a new program's place now
+  std::unordered_map<std::uint32_t, line_request> new_block_place;  // by a new program's place now
+  std::vector<std::pair<line_request, std::size_t>> requested;  // new lines not yet placed, in order
 };
 
 
@@ -320,7 +339,14 @@ struct patch_plan {
 // with their edits, with the new lines planned before and after it.
 class renderer {
  public:
-  renderer(const patch_index& index, const patch_plan& plan) : index_(index), plan_(plan) {}
+  renderer(const patch_index& index, const patch_plan& plan) : index_(index), plan_(plan) {
+    // A file that ends inside a PACKER block gets its END before any line
+    // after the block, which would be read as a line of the block.
+    if (index.open_block != NONE) {
+      const auto e = plan.edits.find(index.block_first[index.open_block]);
+      end_owed_ = e == plan.edits.end() || !e->second.removed;
+    }
+  }
   friend std::string render(const patch_index& index, const patch_plan& plan);
 
  private:
@@ -362,9 +388,17 @@ class renderer {
     bool open_ = false;
   };
 
-  void add_new_lines(output& out, const std::vector<std::size_t>* which) const {
+  // past_the_file: the new lines after the file's last line, where a
+  // block the file ends in is still open.
+  void add_new_lines(output& out, const std::vector<std::size_t>* which, bool past_the_file = false) const {
     if (!which) return;
-    for (std::size_t n : *which) out.line(plan_.new_lines[n].text, index_.eol);
+    for (std::size_t n : *which) {
+      if (past_the_file && end_owed_ && plan_.new_lines[n].rank != BLOCK_LINE_RANK) {
+        out.line("END", index_.eol);
+        end_owed_ = false;
+      }
+      out.line(plan_.new_lines[n].text, index_.eol);
+    }
   }
 
   // The file's lines that change or get new lines around them, in order.
@@ -433,7 +467,7 @@ class renderer {
         if (!tail.own_line.empty()) out.line(tail.own_line, end);
       }
     }
-    add_new_lines(out, lines_at(plan_.after, last));
+    add_new_lines(out, lines_at(plan_.after, last), l + 1 == index_.lines.size());
   }
 
   // The lines that stay go out as one copy of the file's bytes between the
@@ -449,13 +483,14 @@ class renderer {
       next = l + 1;
     }
     if (next < index_.lines.size()) out.lines(std::string_view(index_.file).substr(index_.lines[next].begin));
-    add_new_lines(out, &plan_.at_end);
+    add_new_lines(out, &plan_.at_end, true);
     return text;
   }
 
 
   const patch_index& index_;
   const patch_plan& plan_;
+  mutable bool end_owed_ = false;
 };
 
 std::string render(const patch_index& index, const patch_plan& plan) { return renderer(index, plan).render(); }
@@ -498,68 +533,101 @@ bool fits(const patch_index& index, const patch_plan& plan, std::uint32_t p, con
 
 // ---- where a new line goes ------------------------------------------------------
 // New lines at one place go in the writer's order of their keywords (its
-// rank), and in the order they were made for one keyword.
-std::string& add_line(patch_plan& plan, std::vector<std::size_t>& lines, std::string text, int rank) {
+// rank), and in the order they were made for one keyword. A line is asked
+// for first (put_line) and placed once every pass has planned (settle_lines).
+std::string& put_line(patch_plan& plan, const line_request& request, std::string text, int rank) {
   plan.new_lines.push_back({std::move(text), rank});
-  auto at = lines.end();
-  while (at != lines.begin() && plan.new_lines[*std::prev(at)].rank > rank) --at;
-  lines.insert(at, plan.new_lines.size() - 1);
+  plan.requested.emplace_back(request, plan.new_lines.size() - 1);
   return plan.new_lines.back().text;
 }
 
-// A new line before or after a piece goes around its whole line, which a
-// line longer than the reader takes may hold several pieces of.
-std::string& put_line(const patch_index& index, patch_plan& plan, const line_place& place, std::string text, int rank) {
-  if (place.where == line_place::after)
-    return add_line(plan, plan.after[index.line_last_piece[index.trace.pieces[place.piece].line]], std::move(text), rank);
-  if (place.where == line_place::before)
-    return add_line(plan, plan.before[index.line_first_piece[index.trace.pieces[place.piece].line]], std::move(text), rank);
-  return add_line(plan, plan.at_end, std::move(text), rank);
+std::string& new_line_after(patch_plan& plan, std::uint32_t p, std::string text, int rank) {
+  return put_line(plan, line_request::at({line_place::after, p}), std::move(text), rank);
 }
 
-std::string& new_line_after(const patch_index& index, patch_plan& plan, std::uint32_t p, std::string text, int rank) {
-  return put_line(index, plan, {line_place::after, p}, std::move(text), rank);
+bool stays(const patch_plan& plan, std::uint32_t p) {
+  const auto e = plan.edits.find(p);
+  return e == plan.edits.end() || !e->second.removed;
 }
 
 // Where the writer puts a keyword's line: after the last line of the same
 // keyword, else after the lines the writer puts before it, else before the
-// lines it puts after it, else at the end.
-line_place rank_place(const patch_index& index, const char* keyword) {
-  const int rank = writer_rank(keyword);
-  if (auto it = index.rank_last.upper_bound(rank); it != index.rank_last.begin())
-    return {line_place::after, index.unit_last(std::prev(it)->second)};
-  if (auto it = index.rank_first.upper_bound(rank); it != index.rank_first.end()) return {line_place::before, it->second};
+// lines it puts after it, else at the end; lines the save removes aside.
+line_place rank_place(const patch_index& index, const patch_plan& plan, int rank) {
+  for (auto it = index.rank_pieces.upper_bound(rank); it != index.rank_pieces.begin();) {
+    --it;
+    for (auto p = it->second.rbegin(); p != it->second.rend(); ++p)
+      if (stays(plan, *p)) return {line_place::after, index.unit_last(*p)};
+  }
+  for (auto it = index.rank_pieces.upper_bound(rank); it != index.rank_pieces.end(); ++it)
+    for (std::uint32_t p : it->second)
+      if (stays(plan, p)) return {line_place::before, p};
   return {};
 }
 
-std::string& new_line_by_rank(const patch_index& index, patch_plan& plan, const char* keyword, std::string text) {
-  return put_line(index, plan, rank_place(index, keyword), std::move(text), writer_rank(keyword));
+std::string& new_line_by_rank(patch_plan& plan, const char* keyword, std::string text) {
+  const int rank = writer_rank(keyword);
+  return put_line(plan, line_request::of_rank(rank), std::move(text), rank);
 }
 
 // A record's new line: after the line of the record before it, else
 // before the first line of its keyword, else where the writer puts it.
-line_place record_place(const patch_index& index, const char* keyword, std::uint32_t after) {
+line_place record_place(const patch_index& index, const patch_plan& plan, int rank, std::uint32_t after) {
   if (after != NONE) return {line_place::after, index.unit_last(after)};
-  if (auto it = index.rank_first.find(writer_rank(keyword)); it != index.rank_first.end()) return {line_place::before, it->second};
-  return rank_place(index, keyword);
+  if (auto it = index.rank_pieces.find(rank); it != index.rank_pieces.end())
+    for (std::uint32_t p : it->second)
+      if (stays(plan, p)) return {line_place::before, p};
+  return rank_place(index, plan, rank);
 }
 
-std::string& new_record_line(const patch_index& index, patch_plan& plan, const char* keyword, std::uint32_t after,
-                             std::string text) {
-  return put_line(index, plan, record_place(index, keyword, after), std::move(text), writer_rank(keyword));
+line_request record_request(const char* keyword, std::uint32_t after) {
+  return line_request::of_record(writer_rank(keyword), after);
 }
+
+std::string& new_record_line(patch_plan& plan, const char* keyword, std::uint32_t after, std::string text) {
+  return put_line(plan, record_request(keyword, after), std::move(text), writer_rank(keyword));
+}
+
+line_place place_of(const patch_index& index, const patch_plan& plan, const line_request& request);
 
 // A new USEPACKER line must follow the block of its program, which the
-// reader has to have met: a new program's line goes right after the new
-// block, an old one's no earlier than after its block.
+// reader has to have met: a new program's line goes where the new block
+// goes (after it, by rank), an old one's no earlier than after its block.
 line_place usepacker_place(const patch_index& index, const patch_plan& plan, std::uint64_t program) {
   if (program >= NEW_PROGRAM && program != PROGRAM_NONE)
-    return plan.new_block_place.at(static_cast<std::uint32_t>(program - NEW_PROGRAM));
-  line_place place = rank_place(index, "USEPACKER");
+    return place_of(index, plan, plan.new_block_place.at(static_cast<std::uint32_t>(program - NEW_PROGRAM)));
+  line_place place = rank_place(index, plan, writer_rank("USEPACKER"));
   if (program == PROGRAM_NONE || index.block_last[program] == NONE) return place;
   const std::uint32_t block_end = index.block_last[program];
   if (place.where == line_place::end || place.piece > block_end) return place;
   return {line_place::after, block_end};
+}
+
+line_place place_of(const patch_index& index, const patch_plan& plan, const line_request& request) {
+  switch (request.rule) {
+    case line_request::fixed: return request.place;
+    case line_request::by_rank: return rank_place(index, plan, request.rank);
+    case line_request::record: return record_place(index, plan, request.rank, request.after);
+    case line_request::usepacker: return usepacker_place(index, plan, request.program);
+  }
+  return {};
+}
+
+// A new line before or after a piece goes around its whole line, which a
+// line longer than the reader takes may hold several pieces of.
+void settle_lines(const patch_index& index, patch_plan& plan) {
+  for (const auto& [request, n] : plan.requested) {
+    const line_place place = place_of(index, plan, request);
+    std::vector<std::size_t>& lines =
+        place.where == line_place::after    ? plan.after[index.line_last_piece[index.trace.pieces[place.piece].line]]
+        : place.where == line_place::before ? plan.before[index.line_first_piece[index.trace.pieces[place.piece].line]]
+                                            : plan.at_end;
+    const int rank = plan.new_lines[n].rank;
+    auto at = lines.end();
+    while (at != lines.begin() && plan.new_lines[*std::prev(at)].rank > rank) --at;
+    lines.insert(at, n);
+  }
+  plan.requested.clear();
 }
 
 // ---- settings of one line ----------------------------------------------------
@@ -585,7 +653,7 @@ void patch_settings(const patch_index& index, patch_plan& plan) {
     } else if (found != index.setting_pieces.end()) {
       rewrite_piece(plan, found->second.back(), now);  // the last line is the one that counts
     } else {
-      new_line_by_rank(index, plan, w.keyword, now);
+      new_line_by_rank(plan, w.keyword, now);
     }
   }
 }
@@ -598,7 +666,7 @@ void patch_command(const patch_index& index, patch_plan& plan, std::uint32_t b, 
   if (piece != NONE)
     rewrite_piece(plan, piece, std::move(line));  // a later command line replaces the earlier ones
   else
-    new_line_after(index, plan, index.block_first[b], std::move(line), writer_rank("PACKER"));
+    new_line_after(plan, index.block_first[b], std::move(line), BLOCK_LINE_RANK);
 }
 
 // A longer name takes room from the line: the nodes at its end that no
@@ -647,8 +715,8 @@ void patch_programs(const patch_index& index, patch_plan& plan) {
     }
     if (b != NONE) continue;
     const std::string block = packer_block(index.now.arcdefs[k], index.eol);
-    plan.new_block_place[k] = record_place(index, "PACKER", before);
-    put_line(index, plan, plan.new_block_place[k], block, writer_rank("PACKER"));
+    plan.new_block_place[k] = record_request("PACKER", before);
+    put_line(plan, plan.new_block_place[k], block, writer_rank("PACKER"));
   }
 }
 
@@ -708,7 +776,7 @@ void patch_echolists(const patch_index& index, patch_plan& plan) {
     const std::uint32_t l = index.list_was[k];
     if (l != NONE && index.list_piece[l] != NONE) before = index.list_piece[l];
     // New lines after one piece keep the order they were made in.
-    if (l == NONE) new_record_line(index, plan, "ECHOLIST", before, echolist_line(index.now.echolists[k]));
+    if (l == NONE) new_record_line(plan, "ECHOLIST", before, echolist_line(index.now.echolists[k]));
   }
 }
 
@@ -919,7 +987,7 @@ class node_pass {
   }
 
   void add_own_line(own_kind k, const own_pieces_before& last, const nodecfg& now, std::uint32_t j) {
-    new_record_line(index_, plan_, kind_of(k).keyword, last[static_cast<std::size_t>(k)], kind_of(k).line(now));
+    new_record_line(plan_, kind_of(k).keyword, last[static_cast<std::size_t>(k)], kind_of(k).line(now));
     mentioned_[j] = true;
   }
 
@@ -959,11 +1027,11 @@ class node_pass {
     const std::uint32_t anchor = where.piece != NONE ? where.piece : g.last_piece;
     std::string line = head + " " + word;
     if (anchor != NONE)
-      overflow = &new_line_after(index_, plan_, anchor, std::move(line), writer_rank(keyword));
+      overflow = &new_line_after(plan_, anchor, std::move(line), writer_rank(keyword));
     else if (key.kind == list_kind::usepacker)
-      overflow = &put_line(index_, plan_, usepacker_place(index_, plan_, key.value), std::move(line), writer_rank(keyword));
+      overflow = &put_line(plan_, line_request::of_program(key.value), std::move(line), writer_rank(keyword));
     else
-      overflow = &new_line_by_rank(index_, plan_, keyword, std::move(line));
+      overflow = &new_line_by_rank(plan_, keyword, std::move(line));
   }
 
   group_state& group(const group_key& key) {
@@ -1051,6 +1119,7 @@ std::string patched_text(const std::string& file, const reading_trace& trace, co
   patch_programs(index, plan);
   patch_echolists(index, plan);
   patch_nodes(index, plan);
+  settle_lines(index, plan);
   return render(index, plan);
 }
 

@@ -15,6 +15,14 @@ struct operation {
   bool insertion;
 };
 
+// Where the piece's first word (its keyword) ends.
+std::size_t end_of_first_word(std::string_view raw) {
+  std::size_t at = 0;
+  while (at < raw.size() && is_separator(raw[at])) ++at;
+  while (at < raw.size() && static_cast<unsigned char>(raw[at]) > ' ') ++at;
+  return at;
+}
+
 }  // namespace
 
 void piece_edit::add_word(std::uint16_t at, bool before_word, std::string word) {
@@ -28,11 +36,19 @@ std::string render_piece(std::string_view raw, const piece_edit& edit) {
   std::vector<operation> ops;
   std::size_t order = 0;
   // A removed word takes the blanks in front of it, so the words around it
-  // keep one separator between them.
+  // keep one separator between them; the keyword's own blank stays, as the
+  // reader ends a keyword only at a space: after it the word takes the
+  // blanks behind it instead.
+  const std::size_t keyword_end = end_of_first_word(raw);
   for (const word_at& w : edit.removed_words) {
-    std::size_t begin = w.begin;
+    std::size_t begin = w.begin, end = w.end;
     while (begin > 0 && is_separator(raw[begin - 1])) --begin;
-    ops.push_back({begin, w.end, order++, &nothing, false, false});
+    if (begin == keyword_end) {
+      std::size_t next = end;
+      while (next < raw.size() && is_separator(raw[next])) ++next;
+      if (next < raw.size() && raw[next] != '\0') begin = w.begin, end = next;
+    }
+    ops.push_back({begin, end, order++, &nothing, false, false});
   }
   for (const auto& [w, text] : edit.replaced_words) ops.push_back({w.begin, w.end, order++, &text, false, false});
   for (const word_insertion& i : edit.inserted) ops.push_back({i.at, i.at, order++, &i.text, i.before_word, true});

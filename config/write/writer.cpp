@@ -161,8 +161,10 @@ bool named_elsewhere(const nodecfg& n) {
 // One USEPACKER line (or more, when long) per archive program in use, then
 // one for the nodes that use none. A node whose index names no program is
 // shown as using none, so it goes on that line too: read back without one it
-// would get the first program, or be lost when no other line names it. (With
-// no program at all, a node other lines keep comes back naming none anyway.)
+// would get the first program, or be lost when no other line names it. With
+// no program at all, a node that other lines keep comes back naming none
+// whatever its index says, so it needs no USEPACKER line: a file without
+// programs is written the same for both ways of holding "none".
 // Nodes are bucketed first so the cost stays linear however many programs
 // there are.
 void add_usepacker_lines(std::string& out, const tosser_config& c) {
@@ -172,7 +174,7 @@ void add_usepacker_lines(std::string& out, const tosser_config& c) {
   for (const nodecfg& n : c.nodecfgs) {
     if (n.arctype < programs)
       users[n.arctype].push_back(&n);
-    else if (n.arctype == ARCTYPE_NONE || programs > 0 || !named_elsewhere(n))
+    else if (programs > 0 || !named_elsewhere(n))
       none.push_back(&n);
   }
   auto write = [&](const char* name, const std::vector<const nodecfg*>& nodes) {
