@@ -445,6 +445,43 @@ class renderer {
     return {"", own};
   }
 
+  // A changed line, piece by piece. A line longer than the reader takes
+  // stays one line while each piece keeps its length (one that got shorter
+  // is filled out with blanks, which the reader trims), so every piece after
+  // it is read from where it was; a line ends after a piece that grew, and
+  // the next piece starts a line of its own, as it was read before.
+  void render_pieces(output& out, std::uint32_t first, std::uint32_t last, std::string_view ending) const {
+    const std::string_view piece_end = ending.empty() ? std::string_view(index_.eol) : ending;
+    std::string current;
+    for (std::uint32_t p = first; p <= last; ++p) {
+      const std::string_view raw = index_.raw_piece(p);
+      const auto e = plan_.edits.find(p);
+      if (e == plan_.edits.end()) {
+        current.append(raw);
+        if (p == last) out.line(current, ending);
+        continue;
+      }
+      const kept_tail tail = tail_kept(p, e->second);
+      if (p == last) {
+        if (!e->second.removed)
+          out.line(current + render_piece(raw, e->second) + tail.same_line, ending);
+        else if (!current.empty())
+          out.line(current, tail.own_line.empty() ? ending : piece_end);
+        if (!tail.own_line.empty()) out.line(tail.own_line, ending);
+        continue;
+      }
+      const bool removed = e->second.removed;
+      std::string text = removed ? tail.own_line : render_piece(raw, e->second, true) + tail.same_line;
+      if ((removed || tail.own_line.empty()) && text.size() <= raw.size()) {
+        current.append(text).append(raw.size() - text.size(), ' ');
+        continue;
+      }
+      out.line(current + text, piece_end);
+      if (!removed && !tail.own_line.empty()) out.line(tail.own_line, piece_end);
+      current.clear();
+    }
+  }
+
   void render_line(output& out, std::size_t l) const {
     const file_line& line = index_.lines[l];
     const std::string_view ending = std::string_view(index_.file).substr(line.content_end, line.end - line.content_end);
@@ -453,19 +490,7 @@ class renderer {
     if (!line_changes(first, last)) {
       out.line(std::string_view(index_.file).substr(line.begin, line.content_end - line.begin), ending);
     } else {
-      // A line longer than the reader takes goes out as the pieces it read.
-      const std::string_view piece_end = ending.empty() ? std::string_view(index_.eol) : ending;
-      for (std::uint32_t p = first; p <= last; ++p) {
-        const auto e = plan_.edits.find(p);
-        const std::string_view end = p == last ? ending : piece_end;
-        if (e == plan_.edits.end()) {
-          out.line(index_.raw_piece(p), end);
-          continue;
-        }
-        const kept_tail tail = tail_kept(p, e->second);
-        if (!e->second.removed) out.line(render_piece(index_.raw_piece(p), e->second) + tail.same_line, end);
-        if (!tail.own_line.empty()) out.line(tail.own_line, end);
-      }
+      render_pieces(out, first, last, ending);
     }
     add_new_lines(out, lines_at(plan_.after, last), l + 1 == index_.lines.size());
   }

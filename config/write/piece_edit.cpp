@@ -30,7 +30,7 @@ void piece_edit::add_word(std::uint16_t at, bool before_word, std::string word) 
   inserted.push_back({at, before_word, std::move(word)});
 }
 
-std::string render_piece(std::string_view raw, const piece_edit& edit) {
+std::string render_piece(std::string_view raw, const piece_edit& edit, bool blank_removed) {
   if (edit.rewritten) return edit.text;
   static const std::string nothing;
   std::vector<operation> ops;
@@ -72,7 +72,10 @@ std::string render_piece(std::string_view raw, const piece_edit& edit) {
     }
     if (op.end <= at) continue;  // a word already removed with the blanks of the next
     if (op.begin > at) out.append(raw.substr(at, op.begin - at));
-    out.append(*op.text);
+    if (blank_removed && op.text->empty())
+      out.append(op.end - std::max(op.begin, at), ' ');
+    else
+      out.append(*op.text);
     at = op.end;
   }
   if (at < raw.size()) out.append(raw.substr(at));
