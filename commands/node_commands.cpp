@@ -85,7 +85,7 @@ void set_node_field(std::size_t k, const std::string& field, const std::string& 
   if (same_word(field, "ADDRESS")) {
     refuse_if(set_node_address(node, k, upper_cased(value).c_str()));
   } else if (same_word(field, "USEPACKER")) {
-    set_node_program(node, same_word(value, "NONE") ? ARCTYPE_NONE : program_index(value));
+    refuse_if(set_node_program(node, same_word(value, "NONE") ? ARCTYPE_NONE : program_index(value)));
   } else if (same_word(field, "PKTTYPE")) {
     set_packet_type(node, packet_type_of(value));
   } else if (same_word(field, "PKTPWD")) {

@@ -144,10 +144,10 @@ step node_step(rng_t& rng) {
     case 5: {
       const std::string name = some_program(rng);
       return {{"node", "set", address, "USEPACKER", name}, on_node(address, [=](nodecfg& n, std::size_t) {
-                if (name == "NONE") return set_node_program(n, ARCTYPE_NONE), std::string();
+                if (name == "NONE") return set_node_program(n, ARCTYPE_NONE);
                 const std::optional<std::size_t> p = program_at(name);
                 if (!p) return std::string("no program");
-                return set_node_program(n, *p), std::string();
+                return set_node_program(n, *p);
               })};
     }
     case 6: {
