@@ -1152,10 +1152,12 @@ std::string patched_text(const std::string& file, const reading_trace& trace, co
 
 namespace {
 
-std::string patched_once(const std::string& file, const tosser_config& now) {
+std::string patched_once(const std::string& file, const tosser_config& now, tosser_config* was_read = nullptr) {
   reading_trace trace;
   const tosser_config was = settings_of_text(file, &trace);
-  return patched_text(file, trace, was, now);
+  std::string text = patched_text(file, trace, was, now);
+  if (was_read) *was_read = was;
+  return text;
 }
 
 // The records held, each with its place in what text reads as for its
@@ -1173,10 +1175,156 @@ tosser_config with_origins_in(const tosser_config& now, const tosser_config& rea
   return again;
 }
 
+// ---- the order wildcards are matched in ---------------------------------------
+// The tosser finds a node's record by its address, else the first record in
+// table order whose ALL parts cover it. Records whose first ALL part is the
+// same and whose parts above it are equal (2:ALL/7 and 2:ALL) cover the same
+// nodes, and the first of them serves them all: the order of such records
+// is kept. Every other record is found by its address alone, in any order.
+
+// The nodes a record with ALL parts covers, as one number; 0 for a record
+// without an ALL part.
+std::uint64_t wildcard_class(const fido_addr& a) {
+  fido_addr c = a;
+  if (c.zone == ADDR_ALL) c.net = ADDR_ALL;
+  if (c.net == ADDR_ALL) c.node = ADDR_ALL;
+  if (c.node == ADDR_ALL) c.point = ADDR_ALL;
+  return c.point == ADDR_ALL ? address_key(c) : 0;
+}
+
+// The line that names nodes and changes nothing: each node's own packet type.
+std::vector<std::string> naming_lines(const tosser_config& now, const std::vector<std::uint32_t>& nodes) {
+  std::vector<std::string> lines;
+  const char* type = nullptr;
+  for (std::uint32_t j : nodes) {
+    const nodecfg& n = now.nodecfgs[j];
+    const char* t = packet_type_name(packet_type_as_read_back(n.pkttype));
+    const std::string word = written_addr(n.addr);
+    if (!lines.empty() && t == type && lines.back().size() + 1 + word.size() <= MAX_LINE) {
+      lines.back().append(" ").append(word);
+      continue;
+    }
+    lines.push_back(std::string("PKTTYPE ") + t + " " + word);
+    type = t;
+  }
+  return lines;
+}
+
+// Whether a node's settings differ from those of the node of its address
+// in was, or was has none.
+bool node_changed(const nodecfg& now, const tosser_config& was, const std::unordered_map<std::uint64_t, std::uint32_t>& was_of) {
+  const auto found = was_of.find(address_key(now.addr));
+  if (found == was_of.end()) return true;
+  const nodecfg& w = was.nodecfgs[found->second];
+  return w.attr != now.attr || !(w.route == now.route) || w.arctype != now.arctype ||
+         packet_type_as_read_back(w.pkttype) != packet_type_as_read_back(now.pkttype) || std::strcmp(w.pktpwd, now.pktpwd) != 0 ||
+         std::strcmp(w.password, now.password) != 0 || !same_flags(w.flags, now.flags);
+}
+
+// A line that in_wildcard_order put in to name records that this save
+// changes goes again where the text reads as held without it, so that
+// setting a value and setting it back gives the bytes back: a whole PKTTYPE
+// line that gives each node it names its own type, every one a record
+// that shares its kind and that the save changes.
+std::string without_naming_lines(const std::string& text, const tosser_config& now, const tosser_config& was,
+                                 const std::unordered_map<std::uint64_t, std::uint32_t>& records_of) {
+  reading_trace trace;
+  const tosser_config read = settings_of_text(text, &trace);
+  std::unordered_map<std::uint64_t, std::uint32_t> now_of, was_of;
+  for (std::uint32_t j = 0; j < now.nodecfgs.size(); ++j) now_of.emplace(address_key(now.nodecfgs[j].addr), j);
+  for (std::uint32_t i = 0; i < was.nodecfgs.size(); ++i) was_of.emplace(address_key(was.nodecfgs[i].addr), i);
+  const std::vector<file_line> lines = lines_of(text);
+  std::vector<std::uint32_t> gone;
+  for (const traced_piece& piece : trace.pieces) {
+    if (piece.role != piece_role::node_list || std::strcmp(piece.keyword, "PKTTYPE") != 0 || piece.words == 0) continue;
+    const file_line& line = lines[piece.line];
+    if (piece.offset != 0 || piece.length != line.content_end - line.begin) continue;
+    bool naming = true;
+    for (std::uint32_t w = piece.first_word; naming && w < piece.first_word + piece.words; ++w) {
+      const fido_addr& addr = read.nodecfgs[trace.words[w].node].addr;
+      const auto j = now_of.find(address_key(addr));
+      const std::uint64_t c = wildcard_class(addr);
+      naming = j != now_of.end() && c != 0 && records_of.at(c) >= 2 &&
+               piece.head_value == packet_type_as_read_back(now.nodecfgs[j->second].pkttype) &&
+               node_changed(now.nodecfgs[j->second], was, was_of);
+    }
+    if (naming) gone.push_back(piece.line);
+  }
+  if (gone.empty()) return text;
+  std::string out;
+  std::size_t copied = 0;
+  for (std::uint32_t l : gone) {
+    out.append(text, copied, lines[l].begin - copied);
+    copied = lines[l].end;
+  }
+  out.append(text, copied);
+  return settings_differences(now, settings_of_text(out)).empty() ? out : text;
+}
+
+// The text with every record that covers the same nodes as another read
+// back in the order held: a record named first after the next of its kind
+// (its first line gone, or a line that names the next joined first) is
+// named again on a line of its own before the line that names that one.
+std::string in_wildcard_order(const std::string& given, const tosser_config& now, const tosser_config& was) {
+  std::unordered_map<std::uint64_t, std::uint32_t> records_of;
+  bool kinds_shared = false;
+  for (const nodecfg& n : now.nodecfgs)
+    if (const std::uint64_t c = wildcard_class(n.addr); c != 0) kinds_shared |= ++records_of[c] == 2;
+  if (!kinds_shared) return given;
+
+  const std::string text = without_naming_lines(given, now, was, records_of);
+  reading_trace trace;
+  const tosser_config read = settings_of_text(text, &trace);
+  // Where each node read is first named: its line, then its place on the line (from 1).
+  constexpr std::uint64_t NOWHERE = ~std::uint64_t{0};
+  std::vector<std::uint64_t> first(read.nodecfgs.size(), NOWHERE);
+  for (const traced_word& w : trace.words) {
+    if (first[w.node] != NOWHERE) continue;
+    const traced_piece& piece = trace.pieces[w.piece];
+    first[w.node] = (std::uint64_t{piece.line} << 32) | (piece.offset + w.at.begin + 1u);
+  }
+  std::unordered_map<std::uint64_t, std::uint32_t> read_of;
+  for (std::uint32_t i = 0; i < read.nodecfgs.size(); ++i) read_of.emplace(address_key(read.nodecfgs[i].addr), i);
+
+  // From the last record held back: each must be named before the next of its kind.
+  std::map<std::uint32_t, std::vector<std::uint32_t>> named_before;  // by line: records held, in order
+  std::unordered_map<std::uint64_t, std::uint64_t> next_named;       // by kind: where the next one is named
+  for (std::uint32_t j = static_cast<std::uint32_t>(now.nodecfgs.size()); j-- > 0;) {
+    const std::uint64_t c = wildcard_class(now.nodecfgs[j].addr);
+    if (c == 0 || records_of[c] < 2) continue;
+    const auto r = read_of.find(address_key(now.nodecfgs[j].addr));
+    if (r == read_of.end()) continue;  // not read back at all: the read-back check says so
+    const std::uint64_t at = first[r->second];
+    const auto [next, fresh] = next_named.try_emplace(c, at);
+    if (fresh || at < next->second) {
+      next->second = at;
+      continue;
+    }
+    const std::uint32_t line = static_cast<std::uint32_t>(next->second >> 32);
+    std::vector<std::uint32_t>& before = named_before[line];
+    before.insert(before.begin(), j);
+    next->second = std::uint64_t{line} << 32;
+  }
+  if (named_before.empty()) return text;
+  const std::vector<file_line> lines = lines_of(text);
+  const std::string eol = line_end_of(text);
+  std::string out;
+  out.reserve(text.size() + named_before.size() * 40);
+  std::size_t copied = 0;
+  for (const auto& [line, nodes] : named_before) {
+    out.append(text, copied, lines[line].begin - copied);
+    for (const std::string& l : naming_lines(now, nodes)) out.append(l).append(eol);
+    copied = lines[line].begin;
+  }
+  out.append(text, copied);
+  return out;
+}
+
 }  // namespace
 
 std::string patched_cfg_text(const std::string& file, const tosser_config& now, bool* reads_as_held) {
-  std::string text = patched_once(file, now);
+  tosser_config was;
+  std::string text = patched_once(file, now, &was);
   // A line kept as written can say something else beside the lines that
   // changed: USEPACKER RAR 1:1/2, read as none while no program RAR was
   // defined above it, names the program RAR the sysop has added since. The
@@ -1186,6 +1334,10 @@ std::string patched_cfg_text(const std::string& file, const tosser_config& now, 
     const tosser_config read = settings_of_text(text);
     same = settings_differences(now, read).empty();
     if (!same) text = patched_once(text, with_origins_in(now, read));
+  }
+  if (std::string ordered = in_wildcard_order(text, now, was); ordered != text) {
+    text = std::move(ordered);
+    same = false;
   }
   if (!same && reads_as_held) same = settings_differences(now, settings_of_text(text)).empty();
   if (reads_as_held) *reads_as_held = same;
