@@ -1182,16 +1182,6 @@ tosser_config with_origins_in(const tosser_config& now, const tosser_config& rea
 // nodes, and the first of them serves them all: the order of such records
 // is kept. Every other record is found by its address alone, in any order.
 
-// The nodes a record with ALL parts covers, as one number; 0 for a record
-// without an ALL part.
-std::uint64_t wildcard_class(const fido_addr& a) {
-  fido_addr c = a;
-  if (c.zone == ADDR_ALL) c.net = ADDR_ALL;
-  if (c.net == ADDR_ALL) c.node = ADDR_ALL;
-  if (c.node == ADDR_ALL) c.point = ADDR_ALL;
-  return c.point == ADDR_ALL ? address_key(c) : 0;
-}
-
 // The line that names nodes and changes nothing: each node's own packet type.
 std::vector<std::string> naming_lines(const tosser_config& now, const std::vector<std::uint32_t>& nodes) {
   std::vector<std::string> lines;
