@@ -109,7 +109,11 @@ void choose_archive_type(nodecfg& node) {
     const list_choice choice = paged_list(picker_mode, 0, "Archive Type", programs + 1, position, write_item);
     if (choice.action == list_action::nothing) continue;  // a page was turned
     if (choice.action != list_action::select) return;
-    if (choice.index <= programs) set_node_program(node, choice.index);
+    if (choice.index > programs) return;
+    if (std::string why = set_node_program(node, choice.index); !why.empty()) {
+      explain(why);
+      continue;
+    }
     return;
   }
 }

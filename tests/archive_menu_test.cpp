@@ -99,11 +99,12 @@ TEST_F(ArchiveMenu, NodesKeepTheirProgramAcrossInsertsAndDeletes) {
     std::vector<std::uint16_t> arctypes;
   };
   constexpr std::uint16_t none = ARCTYPE_NONE;
-  // Nodes use A, B, C, none, and position 7 that names no program.
+  // Nodes use A, B, C, none, and position 7 that names no program (shown
+  // as none, which an insert makes it, so that no later program becomes its).
   const std::vector<std::uint16_t> start = {0, 1, 2, none, 7};
   const follow_case cases[] = {
-      {"insert before B", {down, ins}, {"A", "NEW", "B", "C"}, {0, 2, 3, none, 7}},
-      {"insert at the end", {end, ins}, {"A", "B", "C", "NEW"}, {0, 1, 2, none, 7}},
+      {"insert before B", {down, ins}, {"A", "NEW", "B", "C"}, {0, 2, 3, none, none}},
+      {"insert at the end", {end, ins}, {"A", "B", "C", "NEW"}, {0, 1, 2, none, none}},
       {"delete B", {down, del}, {"A", "C"}, {0, none, 1, none, 7}},
       {"delete A", {del}, {"B", "C"}, {none, 0, 1, none, 7}},
       {"paste over B after A was deleted", {f5, del, f6}, {"A", "C"}, {none, 0, 1, none, 7}},

@@ -19,6 +19,7 @@
 #include "commands/commands.h"
 #include "commands/word_split.h"
 #include "config/config.h"
+#include "config/edit/record_edits.h"
 #include "config/read/settings_of_text.h"
 #include "config/write/patch.h"
 #include "tests/support/scratch_files.h"
@@ -341,19 +342,17 @@ TEST(RunTwice, ADirectoryWithoutItsBackslashIsNoChange) {
 
 // A file whose last PACKER block has no END: a new node's lines would go
 // inside the block. The command writes nothing, never the file in full.
-TEST(NeverInFull, ATextThatWouldNotReadBackIsNotWritten) {
-  scratch_dir dir;
-  const std::string cfg = dir / "KELPMAIL.CFG";
-  const std::string text = "; a comment\nFOO unknown\nPACKER ZIP 0 1";
-  write_file(cfg, text);
-  const run_result result = kelpset(dir, {cfg, "node", "add", "1:1/1"}, "");
-  EXPECT_EQ(result.status, COMMAND_REFUSED);
-  EXPECT_NE(result.err.find("is left as it was"), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("node 1:1/1"), std::string::npos) << result.err;
-  EXPECT_EQ(read_file(cfg), text);
-  EXPECT_FALSE(std::filesystem::exists(dir / "KELPMAIL.BAK"));
-  const run_result dry = kelpset(dir, {cfg, "--dry-run", "node", "add", "1:1/1"}, "");
-  EXPECT_EQ(dry.status, COMMAND_REFUSED);
+// The patch keeps every form the menus and commands can reach, so a text
+// that would lose a setting is made by hand: the record holds a node the
+// text does not name.
+TEST(NeverInFull, ATextThatWouldNotReadBackNamesWhatItWouldLose) {
+  const std::string text = "; a comment\nFOO unknown\nPACKER ZIP 0 1\nEND\n";
+  tosser_cfg = settings_of_text(text);
+  ASSERT_EQ(insert_new_record(node_records(), 0, "1:1/1"), "");
+  const std::string lost = settings_lost({.text = text, .in_full = false, .read_back = false});
+  EXPECT_NE(lost.find("node 1:1/1"), std::string::npos) << lost;
+  EXPECT_EQ(settings_lost({.text = text, .in_full = false, .read_back = true}), "");
+  reset_tosser_cfg();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // in the writer's form; and a command is refused exactly when its edit is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -39,6 +40,24 @@ const std::string odd_file =
     "AREAFIX 2:5020/1 SECRET A B\r\n"
     "ECHOLIST   FORWARD 2:5020/1 PASS C:\\LISTS\\ONE.NA A\r\n"
     "ROUTE_TO 2:5020/1 2:5020/2\r\n";
+
+// Programs whose names a USEPACKER line takes for another's, as a file may
+// hold them: ZIPX reads as ZIP, and NONE as the program NONE.
+const std::string clashing_file =
+    "PACKER ZIP 0 504B\r\nEND\r\n"
+    "PACKER ZIPX 0 1\r\nEND\r\n"
+    "PACKER NONE 0 2\r\nEND\r\n"
+    "HOLD 2:5020/1 2:5020/2\f2:5020/3\r\n"
+    "USEPACKER ZIP 2:5020/2\r\n";
+
+// Without programs, and with wildcard records that cover the same nodes.
+// (A file that ends inside a PACKER block gets its END once a line goes
+// after the block, and keeps it: one command at a time may leave an END
+// that one batch, whose lines after the block all went again, never wrote.)
+const std::string bare_files[] = {
+    "HOLD 2:5020/1\r\nCRASH 2:5020/2\r\n",
+    "PACKER PAK 0 2\r\nEND\r\nHOLD 2:ALL/7 2:5020/1\r\nCRASH 2:ALL\r\nUSEPACKER NONE 2:ALL/7\r\n",
+};
 
 std::string sample() { return e2e::read_file(std::string(KELPSET_SOURCE_DIR) + "/examples/KELPMAIL.CFG"); }
 
@@ -164,10 +183,10 @@ step node_step(rng_t& rng) {
       return {{"node", "set", address, "USEPACKER", name}, on_node(address, [=](nodecfg& n, std::size_t) {
                 // A node with no program keeps what it has.
                 if (name == "NONE" && n.arctype >= tosser_cfg.total_arcdefs()) return std::string();
-                if (name == "NONE") return set_node_program(n, ARCTYPE_NONE), std::string();
+                if (name == "NONE") return set_node_program(n, ARCTYPE_NONE);
                 const std::optional<std::size_t> p = program_at(name);
                 if (!p) return std::string("no program");
-                return set_node_program(n, *p), std::string();
+                return set_node_program(n, *p);
               })};
     }
     case 6: {
@@ -353,6 +372,7 @@ TEST(CommandsProperty, CommandsGiveTheBytesOfTheSameRecordEdits) {
   for (unsigned seed = 1; seed <= 60; ++seed) {
     ASSERT_NO_FATAL_FAILURE(run_both_ways(sample(), seed, 40));
     ASSERT_NO_FATAL_FAILURE(run_both_ways(odd_file, seed, 40));
+    ASSERT_NO_FATAL_FAILURE(run_both_ways(clashing_file, seed, 40));
   }
   EXPECT_GT(steps_made, 1000);
   EXPECT_GT(steps_refused, 300);
@@ -366,6 +386,65 @@ TEST(CommandsProperty, OnAFileInTheWritersForm) {
   ASSERT_TRUE(read_cfg_quietly());
   const std::string writers_form = cfg_text();
   for (unsigned seed = 100; seed < 140; ++seed) ASSERT_NO_FATAL_FAILURE(run_both_ways(writers_form, seed, 40));
+}
+
+// One step of those that add and delete programs and nodes.
+std::vector<std::string> table_step(rng_t& rng) {
+  static const char* programs[] = {"ZIP", "PAK", "ARJ"};
+  const std::string address = pick(rng, 3) == 0 ? "2:ALL/7" : "2:5020/" + std::to_string(1 + pick(rng, 4));
+  switch (pick(rng, 5)) {
+    case 0: return {"program", "del", programs[pick(rng, 3)]};
+    case 1: return {"program", "add", programs[pick(rng, 3)]};
+    case 2: return {"node", "add", address, "PASSIVE", "on", "AREAFIX", "X1"};
+    case 3: return {"node", "set", address, "HOLD", pick(rng, 2) ? "on" : "off"};
+    default: return {"node", "del", address};
+  }
+}
+
+// The file after each step saved and read again; refused steps change nothing.
+std::string saved_after(const std::string& text, const std::vector<std::vector<std::string>>& steps, bool one_save) {
+  e2e::scratch_dir dir;
+  e2e::write_file(dir / "KELPMAIL.CFG", text);
+  auto read = [&] {
+    reset_library_state();
+    tosser_cfg.cfg_file = dir / "KELPMAIL.CFG";
+    return read_cfg_quietly();
+  };
+  if (!read()) return {};
+  command_options options;
+  for (const auto& words : steps) {
+    const tosser_config before = tosser_cfg;
+    try {
+      command_output out{options, {}};
+      apply_command(words, out);
+    } catch (const command_failure&) {
+      tosser_cfg = before;
+      continue;
+    }
+    if (one_save) continue;
+    e2e::write_file(dir / "KELPMAIL.CFG", text_to_save().text);
+    if (!read()) return {};
+  }
+  return text_to_save().text;
+}
+
+// Programs and nodes deleted, then added and changed, give the same file
+// one command at a time and in one batch.
+TEST(CommandsProperty, OneAtATimeAndInOneBatchGiveTheSameFile) {
+  for (const std::string& file : bare_files) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+      rng_t rng(seed);
+      std::vector<std::vector<std::string>> steps;
+      for (int n = 2 + pick(rng, 3); n > 0; --n) steps.push_back(table_step(rng));
+      // Deletions first: where a new line goes depends on the lines there,
+      // so a line added beside one a later command deletes stays where that
+      // one was, which one batch cannot know.
+      std::stable_partition(steps.begin(), steps.end(), [](const std::vector<std::string>& w) { return w[1] == "del"; });
+      std::string shown;
+      for (const auto& words : steps) shown += describe(words) + "\n";
+      ASSERT_EQ(saved_after(file, steps, false), saved_after(file, steps, true)) << "seed " << seed << "\n" << shown << file;
+    }
+  }
 }
 
 }  // namespace

@@ -11,7 +11,11 @@
 //   (a) read back as the settings held,
 //   (b) hold, byte for byte and in their order, every line of the file
 //       whose meaning the edits did not change,
-//   (c) for a file in the writer's form, be the writer's text.
+//   (c) for a file in the writer's form, be the writer's text,
+//   (d) give records that cover the same nodes (2:ALL/7 and 2:ALL) in the
+//       order held, the order the tosser matches them in.
+// Words after a keyword are sometimes apart by other blanks than spaces
+// (a form feed), and a file may end inside a PACKER block without END.
 // Seeds are fixed. KELPSET_PATCH_CASES sets the number of cases (default
 // 1000); KELPSET_PATCH_SEED runs that one case alone.
 #include <gtest/gtest.h>
@@ -19,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -62,6 +67,13 @@ std::string mixed_case(rng_t& rng, std::string keyword) {
 }
 
 std::string blanks(rng_t& rng) { return std::string(static_cast<std::size_t>(1 + (chance(rng, 30) ? pick(rng, 3) : 0)), ' '); }
+
+// Blanks between two words after the keyword: any character the reader
+// takes as a blank (codes 1 to 32 but tab, which ends the line, and the line ends).
+std::string any_blanks(rng_t& rng) {
+  static const char* odd[] = {"\f", "\v", "\x01", " \f", "\x1f "};
+  return chance(rng, 15) ? odd[pick(rng, 5)] : blanks(rng);
+}
 
 // A writer's line with its keyword in any case and any spacing after it,
 // sometimes with a note after a tab, as long as it stays within a line.
@@ -223,7 +235,8 @@ void list_lines(rng_t& rng, std::vector<chunk>& out, const std::string& head, co
     owned_line line = pattern;
     line.text = mixed_case(rng, head);
     for (std::size_t i = at; i < at + take; ++i) {
-      line.text += blanks(rng) + odd_addr(rng, nodes[i]->addr);
+      // The keyword ends at a space; the words after it at any blank.
+      line.text += (i == at && pattern.kind == owner::status ? blanks(rng) : any_blanks(rng)) + odd_addr(rng, nodes[i]->addr);
       line.nodes.push_back(nodes[i]->addr);
     }
     at += take;
@@ -354,6 +367,9 @@ std::vector<owned_line> hand_written_file(rng_t& rng, const tosser_config& c) {
     const chunk& next = from == 0 ? free[f++] : from == 1 ? lists[l++] : from == 2 ? blocks[b++] : usepacker[u++];
     lines.insert(lines.end(), next.begin(), next.end());
   }
+  // A file may end inside a PACKER block: the reader needs no END there.
+  if (!lines.empty() && lines.back().kind == owner::block_line && same_text(lines.back().text.c_str(), "END") && chance(rng, 40))
+    lines.pop_back();
   return lines;
 }
 
@@ -509,10 +525,30 @@ std::string first_line_lost(const std::vector<owned_line>& file, const std::stri
   return {};
 }
 
+// ---- the order wildcards are matched in ----------------------------------------
+
+// The nodes a record with ALL parts covers; 0 for a record without one.
+std::uint64_t covered(const fido_addr& a) {
+  fido_addr c = a;
+  if (c.zone == ADDR_ALL) c.net = ADDR_ALL;
+  if (c.net == ADDR_ALL) c.node = ADDR_ALL;
+  if (c.node == ADDR_ALL) c.point = ADDR_ALL;
+  return c.point == ADDR_ALL ? address_key(c) : 0;
+}
+
+// Records that cover the same nodes, in table order, by what they cover.
+std::map<std::uint64_t, std::vector<std::uint64_t>> wildcard_order(const tosser_config& c) {
+  std::map<std::uint64_t, std::vector<std::uint64_t>> order;
+  for (const nodecfg& n : c.nodecfgs)
+    if (const std::uint64_t k = covered(n.addr); k != 0) order[k].push_back(address_key(n.addr));
+  return order;
+}
+
 // ---- one case ---------------------------------------------------------------
 
 constexpr const char* odd_file =
-    "HOLD ALL:2/3 1:ALL/7 1:2/ALL.5 3:ALL/ALL 2:3/4.ALL\n"
+    "HOLD ALL:2/3 1:ALL/7 1:2/ALL.5 3:ALL/ALL 2:3/4.ALL 2:ALL/7\n"
+    "CRASH 2:ALL 1:ALL 1:2/ALL 3:ALL/9\n"
     "AREAFIX 1:2/ALL.5 PW A B\n"
     "ECHOLIST HUB 1:2/1 C:\\HUB.NA X\n"
     "ECHOLIST FORWARD 1:2/1 SECRET C:\\FWD.NA Y\n"
@@ -573,6 +609,8 @@ outcome run_case(std::uint32_t seed) {
     if (std::string lost = first_line_lost(lines, eol, meaning_check(was, tosser_cfg, on_usepacker), out.saved); !lost.empty())
       out.problem = "(b) a line whose meaning did not change is gone or moved: " + lost;
   }
+  if (out.problem.empty() && wildcard_order(settings_of_text(out.saved)) != wildcard_order(tosser_cfg))
+    out.problem = "(d) records that cover the same nodes are read back in another order";
   if (out.writers_form && out.problem.empty()) {
     cfg_as_read.known = true;
     cfg_as_read.bytes = file;

@@ -232,7 +232,8 @@ TEST_F(WriteCfg, SettingsOnceLostNowReadBackAsHeld) {
          for (nodecfg& n : tosser_cfg.nodecfgs) n.arctype = ARCTYPE_NONE;
          add_node({1, 9, 9, 0});  // program 0 of none: shown as none
        },
-       "USEPACKER  NONE 1:2/3 1:2/4 1:2/ALL 1:9/9\r\n"},
+       // the nodes that other lines keep read back as using none without it
+       "USEPACKER  NONE 1:9/9\r\n"},
       {"a hub of a list without a password",
        [] {
          echolist& e = tosser_cfg.echolists[2];

@@ -109,9 +109,13 @@ std::string areafix_flags_change_refusal(const nodecfg& node, const std::vector<
   return field_refusal(node_field::areafix_flags, {nullptr, NOT_IN_TABLE, node, changed});
 }
 
-void set_node_program(nodecfg& node, std::size_t program) {
-  node.arctype = program < tosser_cfg.total_arcdefs() && program < ARCTYPE_NONE ? static_cast<std::uint16_t>(program)
-                                                                               : ARCTYPE_NONE;
+std::string set_node_program(nodecfg& node, std::size_t program) {
+  const std::uint16_t arctype = program < tosser_cfg.total_arcdefs() && program < ARCTYPE_NONE
+                                    ? static_cast<std::uint16_t>(program)
+                                    : ARCTYPE_NONE;
+  if (std::string why = node_program_refusal(tosser_cfg.arcdefs, arctype); !why.empty()) return why;
+  node.arctype = arctype;
+  return {};
 }
 
 void set_packet_type(nodecfg& node, std::uint16_t type) {

@@ -26,11 +26,16 @@ void for_each_program_user(Change change) {
 }
 
 // A program put in at position k: nodes that used programs k and after
-// still use them at their new positions.
+// still use them at their new positions. A node that named no program
+// (shown as None, as a node made while there was none) keeps none: a new
+// program is used by no node until one is set to it.
 void follow_insert(std::size_t k) {
   const std::size_t programs_before = tosser_cfg.arcdefs.size() - 1;
   for_each_program_user([&](nodecfg& node) {
-    if (names_a_program(node.arctype, programs_before) && node.arctype >= k) ++node.arctype;
+    if (!names_a_program(node.arctype, programs_before))
+      node.arctype = ARCTYPE_NONE;
+    else if (node.arctype >= k)
+      ++node.arctype;
   });
 }
 

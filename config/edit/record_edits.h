@@ -172,8 +172,9 @@ std::string set_packet_password(nodecfg& node, std::string_view text);
 std::string set_areafix_password(nodecfg& node, std::string_view text);
 // Why the node could not keep these Areafix flags, or "".
 std::string areafix_flags_change_refusal(const nodecfg& node, const std::vector<areafix_flag>& flags);
-// Archive program `program` of the table, or none for any position past it.
-void set_node_program(nodecfg& node, std::size_t program);
+// Archive program `program` of the table, or none for any position past it,
+// unless a USEPACKER line could not name it (node_program_refusal).
+[[nodiscard]] std::string set_node_program(nodecfg& node, std::size_t program);
 // PKT_TYPE_2PLUS, PKT_TYPE_2_2 or PKT_TYPE_2; any other value changes nothing.
 void set_packet_type(nodecfg& node, std::uint16_t type);
 // None -> Crash -> Hold -> None; Direct is left alone.

@@ -27,3 +27,16 @@ std::string packer_name_refusal(const std::vector<arcdef>& programs, const char*
   }
   return {};
 }
+
+std::string node_program_refusal(const std::vector<arcdef>& programs, std::size_t program) {
+  const bool none = program >= programs.size();
+  const char* word = none ? "NONE" : programs[program].name;
+  for (std::size_t i = 0; i < programs.size() && (none || i < program); ++i) {
+    const char* name = programs[i].name;
+    if (!same_text_n(name, word, std::strlen(name))) continue;
+    const std::string taken = name[0] ? std::string("program ") + name : std::string("the program with no name");
+    if (none) return "USEPACKER NONE would be read as " + taken + ": rename it to give a node no program.";
+    return std::string("USEPACKER ") + word + " would be read as " + taken + ", above it: rename one of them.";
+  }
+  return {};
+}

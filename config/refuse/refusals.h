@@ -66,6 +66,10 @@ std::string areafix_flags_refusal(const nodecfg& node);
 // a name must not be empty, one word, not N, NO, NON or NONE, and neither
 // begin another program's name nor be begun by one (record `self` aside).
 std::string packer_name_refusal(const std::vector<arcdef>& programs, const char* name, std::size_t self);
+// Whether a USEPACKER line can give a node the program at `program`
+// (ARCTYPE_NONE: none, the word NONE): not when a program above it (any
+// program, for NONE) has a name that begins the word, as a file may hold.
+std::string node_program_refusal(const std::vector<arcdef>& programs, std::size_t program);
 
 // ---- echo lists (echolist_refusal.cpp) -----------------------------------------------------
 // The file says a list forwards requests only with FORWARD and a password:

@@ -115,7 +115,10 @@ struct patch_index {
   std::vector<std::uint32_t> line_first_piece, line_last_piece;
 
   std::vector<list_kind> kinds;  // by piece
-  std::map<int, std::uint32_t> rank_first, rank_last;  // by the writer's rank of the keyword
+  // The lines of each keyword the writer writes, by its rank, in file order
+  // (a PACKER block by its head).
+  std::map<int, std::vector<std::uint32_t>> rank_pieces;
+  std::uint32_t open_block = NONE;  // a PACKER block the file ends in, without END
   std::unordered_map<std::string_view, std::vector<std::uint32_t>> setting_pieces;
   std::map<group_key, std::vector<std::uint32_t>> group_pieces;
   std::vector<std::uint32_t> block_first, block_last, block_pack, block_unpack;  // by program as read
@@ -197,6 +200,8 @@ class index_builder {
       x_.line_last_piece[piece.line] = p;
       index_piece(p, piece);
     }
+    for (std::uint32_t b = 0; b < x_.block_last.size(); ++b)
+      if (x_.block_last[b] != NONE && pieces[x_.block_last[b]].role != piece_role::packer_end) x_.open_block = b;
     index_node_words();
     match(x_.was.nodecfgs, x_.now.nodecfgs, x_.node_now, x_.node_was);
     match(x_.was.arcdefs, x_.now.arcdefs, x_.program_now, x_.program_was);
@@ -207,11 +212,7 @@ class index_builder {
   void index_piece(std::uint32_t p, const traced_piece& piece) {
     if (piece.keyword && piece.role != piece_role::other) {
       const int rank = rank_of(piece.keyword);
-      if (rank >= 0) {
-        const std::uint32_t unit_first = is_block(piece) ? block_first_of(piece, p) : p;
-        if (!x_.rank_first.count(rank)) x_.rank_first[rank] = unit_first;
-        x_.rank_last[rank] = p;
-      }
+      if (rank >= 0 && (!is_block(piece) || piece.role == piece_role::packer_head)) x_.rank_pieces[rank].push_back(p);
     }
     switch (piece.role) {
       case piece_role::setting: x_.setting_pieces[piece.keyword].push_back(p); break;
@@ -230,10 +231,6 @@ class index_builder {
       if (k == keyword) return rank;
     ranks_.emplace_back(keyword, writer_rank(keyword));
     return ranks_.back().second;
-  }
-
-  std::uint32_t block_first_of(const traced_piece& piece, std::uint32_t p) const {
-    return piece.role == piece_role::packer_head ? p : x_.block_first[piece.record];
   }
 
   void index_block_piece(std::uint32_t p, const traced_piece& piece) {
@@ -301,6 +298,27 @@ struct line_place {
   std::uint32_t piece = NONE;
 };
 
+// Where a new line is asked to go: a place, or a rule that finds one once
+// every pass has planned its edits, so that a line is never put beside a
+// line the same save removes (the same commands one at a time and in one
+// batch then give one text).
+struct line_request {
+  enum rule_kind { fixed, by_rank, record, usepacker } rule = fixed;
+  line_place place;             // fixed
+  int rank = 0;                 // by_rank, record: the keyword's
+  std::uint32_t after = NONE;   // record: the line of the record before it
+  std::uint64_t program = 0;    // usepacker
+
+  static line_request at(line_place place) { return {fixed, place, 0, NONE, 0}; }
+  static line_request of_rank(int rank) { return {by_rank, {}, rank, NONE, 0}; }
+  static line_request of_record(int rank, std::uint32_t after) { return {record, {}, rank, after, 0}; }
+  static line_request of_program(std::uint64_t program) { return {usepacker, {}, 0, NONE, program}; }
+};
+
+// The rank of new lines inside a PACKER block (its PACK and UNPACK): first
+// among the new lines after a block's line, before an END the block lacks.
+constexpr int BLOCK_LINE_RANK = -2;
+
 // What a save changes: the edits of pieces, the words gone from the file,
 // and new lines before or after a piece's line or at the end (indexes into
 // new_lines).
@@ -312,7 +330,8 @@ struct patch_plan {
   std::deque<new_line> new_lines;
   std::unordered_map<std::uint32_t, std::vector<std::size_t>> before, after;
   std::vector<std::size_t> at_end;
-  std::unordered_map<std::uint32_t, line_place> new_block_place;  // by a new program's place now
+  std::unordered_map<std::uint32_t, line_request> new_block_place;  // by a new program's place now
+  std::vector<std::pair<line_request, std::size_t>> requested;  // new lines not yet placed, in order
 };
 
 
@@ -321,7 +340,14 @@ struct patch_plan {
 // with their edits, with the new lines planned before and after it.
 class renderer {
  public:
-  renderer(const patch_index& index, const patch_plan& plan) : index_(index), plan_(plan) {}
+  renderer(const patch_index& index, const patch_plan& plan) : index_(index), plan_(plan) {
+    // A file that ends inside a PACKER block gets its END before any line
+    // after the block, which would be read as a line of the block.
+    if (index.open_block != NONE) {
+      const auto e = plan.edits.find(index.block_first[index.open_block]);
+      end_owed_ = e == plan.edits.end() || !e->second.removed;
+    }
+  }
   friend std::string render(const patch_index& index, const patch_plan& plan);
 
  private:
@@ -363,9 +389,17 @@ class renderer {
     bool open_ = false;
   };
 
-  void add_new_lines(output& out, const std::vector<std::size_t>* which) const {
+  // past_the_file: the new lines after the file's last line, where a
+  // block the file ends in is still open.
+  void add_new_lines(output& out, const std::vector<std::size_t>* which, bool past_the_file = false) const {
     if (!which) return;
-    for (std::size_t n : *which) out.line(plan_.new_lines[n].text, index_.eol);
+    for (std::size_t n : *which) {
+      if (past_the_file && end_owed_ && plan_.new_lines[n].rank != BLOCK_LINE_RANK) {
+        out.line("END", index_.eol);
+        end_owed_ = false;
+      }
+      out.line(plan_.new_lines[n].text, index_.eol);
+    }
   }
 
   // The file's lines that change or get new lines around them, in order.
@@ -412,6 +446,43 @@ class renderer {
     return {"", own};
   }
 
+  // A changed line, piece by piece. A line longer than the reader takes
+  // stays one line while each piece keeps its length (one that got shorter
+  // is filled out with blanks, which the reader trims), so every piece after
+  // it is read from where it was; a line ends after a piece that grew, and
+  // the next piece starts a line of its own, as it was read before.
+  void render_pieces(output& out, std::uint32_t first, std::uint32_t last, std::string_view ending) const {
+    const std::string_view piece_end = ending.empty() ? std::string_view(index_.eol) : ending;
+    std::string current;
+    for (std::uint32_t p = first; p <= last; ++p) {
+      const std::string_view raw = index_.raw_piece(p);
+      const auto e = plan_.edits.find(p);
+      if (e == plan_.edits.end()) {
+        current.append(raw);
+        if (p == last) out.line(current, ending);
+        continue;
+      }
+      const kept_tail tail = tail_kept(p, e->second);
+      if (p == last) {
+        if (!e->second.removed)
+          out.line(current + render_piece(raw, e->second) + tail.same_line, ending);
+        else if (!current.empty())
+          out.line(current, tail.own_line.empty() ? ending : piece_end);
+        if (!tail.own_line.empty()) out.line(tail.own_line, ending);
+        continue;
+      }
+      const bool removed = e->second.removed;
+      std::string text = removed ? tail.own_line : render_piece(raw, e->second, true) + tail.same_line;
+      if ((removed || tail.own_line.empty()) && text.size() <= raw.size()) {
+        current.append(text).append(raw.size() - text.size(), ' ');
+        continue;
+      }
+      out.line(current + text, piece_end);
+      if (!removed && !tail.own_line.empty()) out.line(tail.own_line, piece_end);
+      current.clear();
+    }
+  }
+
   void render_line(output& out, std::size_t l) const {
     const file_line& line = index_.lines[l];
     const std::string_view ending = std::string_view(index_.file).substr(line.content_end, line.end - line.content_end);
@@ -420,21 +491,9 @@ class renderer {
     if (!line_changes(first, last)) {
       out.line(std::string_view(index_.file).substr(line.begin, line.content_end - line.begin), ending);
     } else {
-      // A line longer than the reader takes goes out as the pieces it read.
-      const std::string_view piece_end = ending.empty() ? std::string_view(index_.eol) : ending;
-      for (std::uint32_t p = first; p <= last; ++p) {
-        const auto e = plan_.edits.find(p);
-        const std::string_view end = p == last ? ending : piece_end;
-        if (e == plan_.edits.end()) {
-          out.line(index_.raw_piece(p), end);
-          continue;
-        }
-        const kept_tail tail = tail_kept(p, e->second);
-        if (!e->second.removed) out.line(render_piece(index_.raw_piece(p), e->second) + tail.same_line, end);
-        if (!tail.own_line.empty()) out.line(tail.own_line, end);
-      }
+      render_pieces(out, first, last, ending);
     }
-    add_new_lines(out, lines_at(plan_.after, last));
+    add_new_lines(out, lines_at(plan_.after, last), l + 1 == index_.lines.size());
   }
 
   // The lines that stay go out as one copy of the file's bytes between the
@@ -450,13 +509,14 @@ class renderer {
       next = l + 1;
     }
     if (next < index_.lines.size()) out.lines(std::string_view(index_.file).substr(index_.lines[next].begin));
-    add_new_lines(out, &plan_.at_end);
+    add_new_lines(out, &plan_.at_end, true);
     return text;
   }
 
 
   const patch_index& index_;
   const patch_plan& plan_;
+  mutable bool end_owed_ = false;
 };
 
 std::string render(const patch_index& index, const patch_plan& plan) { return renderer(index, plan).render(); }
@@ -499,68 +559,101 @@ bool fits(const patch_index& index, const patch_plan& plan, std::uint32_t p, con
 
 // ---- where a new line goes ------------------------------------------------------
 // New lines at one place go in the writer's order of their keywords (its
-// rank), and in the order they were made for one keyword.
-std::string& add_line(patch_plan& plan, std::vector<std::size_t>& lines, std::string text, int rank) {
+// rank), and in the order they were made for one keyword. A line is asked
+// for first (put_line) and placed once every pass has planned (settle_lines).
+std::string& put_line(patch_plan& plan, const line_request& request, std::string text, int rank) {
   plan.new_lines.push_back({std::move(text), rank});
-  auto at = lines.end();
-  while (at != lines.begin() && plan.new_lines[*std::prev(at)].rank > rank) --at;
-  lines.insert(at, plan.new_lines.size() - 1);
+  plan.requested.emplace_back(request, plan.new_lines.size() - 1);
   return plan.new_lines.back().text;
 }
 
-// A new line before or after a piece goes around its whole line, which a
-// line longer than the reader takes may hold several pieces of.
-std::string& put_line(const patch_index& index, patch_plan& plan, const line_place& place, std::string text, int rank) {
-  if (place.where == line_place::after)
-    return add_line(plan, plan.after[index.line_last_piece[index.trace.pieces[place.piece].line]], std::move(text), rank);
-  if (place.where == line_place::before)
-    return add_line(plan, plan.before[index.line_first_piece[index.trace.pieces[place.piece].line]], std::move(text), rank);
-  return add_line(plan, plan.at_end, std::move(text), rank);
+std::string& new_line_after(patch_plan& plan, std::uint32_t p, std::string text, int rank) {
+  return put_line(plan, line_request::at({line_place::after, p}), std::move(text), rank);
 }
 
-std::string& new_line_after(const patch_index& index, patch_plan& plan, std::uint32_t p, std::string text, int rank) {
-  return put_line(index, plan, {line_place::after, p}, std::move(text), rank);
+bool stays(const patch_plan& plan, std::uint32_t p) {
+  const auto e = plan.edits.find(p);
+  return e == plan.edits.end() || !e->second.removed;
 }
 
 // Where the writer puts a keyword's line: after the last line of the same
 // keyword, else after the lines the writer puts before it, else before the
-// lines it puts after it, else at the end.
-line_place rank_place(const patch_index& index, const char* keyword) {
-  const int rank = writer_rank(keyword);
-  if (auto it = index.rank_last.upper_bound(rank); it != index.rank_last.begin())
-    return {line_place::after, index.unit_last(std::prev(it)->second)};
-  if (auto it = index.rank_first.upper_bound(rank); it != index.rank_first.end()) return {line_place::before, it->second};
+// lines it puts after it, else at the end; lines the save removes aside.
+line_place rank_place(const patch_index& index, const patch_plan& plan, int rank) {
+  for (auto it = index.rank_pieces.upper_bound(rank); it != index.rank_pieces.begin();) {
+    --it;
+    for (auto p = it->second.rbegin(); p != it->second.rend(); ++p)
+      if (stays(plan, *p)) return {line_place::after, index.unit_last(*p)};
+  }
+  for (auto it = index.rank_pieces.upper_bound(rank); it != index.rank_pieces.end(); ++it)
+    for (std::uint32_t p : it->second)
+      if (stays(plan, p)) return {line_place::before, p};
   return {};
 }
 
-std::string& new_line_by_rank(const patch_index& index, patch_plan& plan, const char* keyword, std::string text) {
-  return put_line(index, plan, rank_place(index, keyword), std::move(text), writer_rank(keyword));
+std::string& new_line_by_rank(patch_plan& plan, const char* keyword, std::string text) {
+  const int rank = writer_rank(keyword);
+  return put_line(plan, line_request::of_rank(rank), std::move(text), rank);
 }
 
 // A record's new line: after the line of the record before it, else
 // before the first line of its keyword, else where the writer puts it.
-line_place record_place(const patch_index& index, const char* keyword, std::uint32_t after) {
+line_place record_place(const patch_index& index, const patch_plan& plan, int rank, std::uint32_t after) {
   if (after != NONE) return {line_place::after, index.unit_last(after)};
-  if (auto it = index.rank_first.find(writer_rank(keyword)); it != index.rank_first.end()) return {line_place::before, it->second};
-  return rank_place(index, keyword);
+  if (auto it = index.rank_pieces.find(rank); it != index.rank_pieces.end())
+    for (std::uint32_t p : it->second)
+      if (stays(plan, p)) return {line_place::before, p};
+  return rank_place(index, plan, rank);
 }
 
-std::string& new_record_line(const patch_index& index, patch_plan& plan, const char* keyword, std::uint32_t after,
-                             std::string text) {
-  return put_line(index, plan, record_place(index, keyword, after), std::move(text), writer_rank(keyword));
+line_request record_request(const char* keyword, std::uint32_t after) {
+  return line_request::of_record(writer_rank(keyword), after);
 }
+
+std::string& new_record_line(patch_plan& plan, const char* keyword, std::uint32_t after, std::string text) {
+  return put_line(plan, record_request(keyword, after), std::move(text), writer_rank(keyword));
+}
+
+line_place place_of(const patch_index& index, const patch_plan& plan, const line_request& request);
 
 // A new USEPACKER line must follow the block of its program, which the
-// reader has to have met: a new program's line goes right after the new
-// block, an old one's no earlier than after its block.
+// reader has to have met: a new program's line goes where the new block
+// goes (after it, by rank), an old one's no earlier than after its block.
 line_place usepacker_place(const patch_index& index, const patch_plan& plan, std::uint64_t program) {
   if (program >= NEW_PROGRAM && program != PROGRAM_NONE)
-    return plan.new_block_place.at(static_cast<std::uint32_t>(program - NEW_PROGRAM));
-  line_place place = rank_place(index, "USEPACKER");
+    return place_of(index, plan, plan.new_block_place.at(static_cast<std::uint32_t>(program - NEW_PROGRAM)));
+  line_place place = rank_place(index, plan, writer_rank("USEPACKER"));
   if (program == PROGRAM_NONE || index.block_last[program] == NONE) return place;
   const std::uint32_t block_end = index.block_last[program];
   if (place.where == line_place::end || place.piece > block_end) return place;
   return {line_place::after, block_end};
+}
+
+line_place place_of(const patch_index& index, const patch_plan& plan, const line_request& request) {
+  switch (request.rule) {
+    case line_request::fixed: return request.place;
+    case line_request::by_rank: return rank_place(index, plan, request.rank);
+    case line_request::record: return record_place(index, plan, request.rank, request.after);
+    case line_request::usepacker: return usepacker_place(index, plan, request.program);
+  }
+  return {};
+}
+
+// A new line before or after a piece goes around its whole line, which a
+// line longer than the reader takes may hold several pieces of.
+void settle_lines(const patch_index& index, patch_plan& plan) {
+  for (const auto& [request, n] : plan.requested) {
+    const line_place place = place_of(index, plan, request);
+    std::vector<std::size_t>& lines =
+        place.where == line_place::after    ? plan.after[index.line_last_piece[index.trace.pieces[place.piece].line]]
+        : place.where == line_place::before ? plan.before[index.line_first_piece[index.trace.pieces[place.piece].line]]
+                                            : plan.at_end;
+    const int rank = plan.new_lines[n].rank;
+    auto at = lines.end();
+    while (at != lines.begin() && plan.new_lines[*std::prev(at)].rank > rank) --at;
+    lines.insert(at, n);
+  }
+  plan.requested.clear();
 }
 
 // ---- settings of one line ----------------------------------------------------
@@ -586,7 +679,7 @@ void patch_settings(const patch_index& index, patch_plan& plan) {
     } else if (found != index.setting_pieces.end()) {
       rewrite_piece(plan, found->second.back(), now);  // the last line is the one that counts
     } else {
-      new_line_by_rank(index, plan, w.keyword, now);
+      new_line_by_rank(plan, w.keyword, now);
     }
   }
 }
@@ -599,7 +692,7 @@ void patch_command(const patch_index& index, patch_plan& plan, std::uint32_t b, 
   if (piece != NONE)
     rewrite_piece(plan, piece, std::move(line));  // a later command line replaces the earlier ones
   else
-    new_line_after(index, plan, index.block_first[b], std::move(line), writer_rank("PACKER"));
+    new_line_after(plan, index.block_first[b], std::move(line), BLOCK_LINE_RANK);
 }
 
 // A longer name takes room from the line: the nodes at its end that no
@@ -648,8 +741,8 @@ void patch_programs(const patch_index& index, patch_plan& plan) {
     }
     if (b != NONE) continue;
     const std::string block = packer_block(index.now.arcdefs[k], index.eol);
-    plan.new_block_place[k] = record_place(index, "PACKER", before);
-    put_line(index, plan, plan.new_block_place[k], block, writer_rank("PACKER"));
+    plan.new_block_place[k] = record_request("PACKER", before);
+    put_line(plan, plan.new_block_place[k], block, writer_rank("PACKER"));
   }
 }
 
@@ -709,7 +802,7 @@ void patch_echolists(const patch_index& index, patch_plan& plan) {
     const std::uint32_t l = index.list_was[k];
     if (l != NONE && index.list_piece[l] != NONE) before = index.list_piece[l];
     // New lines after one piece keep the order they were made in.
-    if (l == NONE) new_record_line(index, plan, "ECHOLIST", before, echolist_line(index.now.echolists[k]));
+    if (l == NONE) new_record_line(plan, "ECHOLIST", before, echolist_line(index.now.echolists[k]));
   }
 }
 
@@ -920,7 +1013,7 @@ class node_pass {
   }
 
   void add_own_line(own_kind k, const own_pieces_before& last, const nodecfg& now, std::uint32_t j) {
-    new_record_line(index_, plan_, kind_of(k).keyword, last[static_cast<std::size_t>(k)], kind_of(k).line(now));
+    new_record_line(plan_, kind_of(k).keyword, last[static_cast<std::size_t>(k)], kind_of(k).line(now));
     mentioned_[j] = true;
   }
 
@@ -960,11 +1053,11 @@ class node_pass {
     const std::uint32_t anchor = where.piece != NONE ? where.piece : g.last_piece;
     std::string line = head + " " + word;
     if (anchor != NONE)
-      overflow = &new_line_after(index_, plan_, anchor, std::move(line), writer_rank(keyword));
+      overflow = &new_line_after(plan_, anchor, std::move(line), writer_rank(keyword));
     else if (key.kind == list_kind::usepacker)
-      overflow = &put_line(index_, plan_, usepacker_place(index_, plan_, key.value), std::move(line), writer_rank(keyword));
+      overflow = &put_line(plan_, line_request::of_program(key.value), std::move(line), writer_rank(keyword));
     else
-      overflow = &new_line_by_rank(index_, plan_, keyword, std::move(line));
+      overflow = &new_line_by_rank(plan_, keyword, std::move(line));
   }
 
   group_state& group(const group_key& key) {
@@ -1053,6 +1146,7 @@ std::string patched_text(const std::string& file, const reading_trace& trace, co
   patch_programs(index, plan);
   patch_echolists(index, plan);
   patch_nodes(index, plan);
+  settle_lines(index, plan);
   return render(index, plan);
 }
 
@@ -1060,10 +1154,12 @@ std::string patched_text(const std::string& file, const reading_trace& trace, co
 
 namespace {
 
-std::string patched_once(const std::string& file, const tosser_config& now) {
+std::string patched_once(const std::string& file, const tosser_config& now, tosser_config* was_read = nullptr) {
   reading_trace trace;
   const tosser_config was = settings_of_text(file, &trace);
-  return patched_text(file, trace, was, now);
+  std::string text = patched_text(file, trace, was, now);
+  if (was_read) *was_read = was;
+  return text;
 }
 
 // The records held, each with its place in what text reads as for its
@@ -1081,10 +1177,146 @@ tosser_config with_origins_in(const tosser_config& now, const tosser_config& rea
   return again;
 }
 
+// ---- the order wildcards are matched in ---------------------------------------
+// The tosser finds a node's record by its address, else the first record in
+// table order whose ALL parts cover it. Records whose first ALL part is the
+// same and whose parts above it are equal (2:ALL/7 and 2:ALL) cover the same
+// nodes, and the first of them serves them all: the order of such records
+// is kept. Every other record is found by its address alone, in any order.
+
+// The line that names nodes and changes nothing: each node's own packet type.
+std::vector<std::string> naming_lines(const tosser_config& now, const std::vector<std::uint32_t>& nodes) {
+  std::vector<std::string> lines;
+  const char* type = nullptr;
+  for (std::uint32_t j : nodes) {
+    const nodecfg& n = now.nodecfgs[j];
+    const char* t = packet_type_name(packet_type_as_read_back(n.pkttype));
+    const std::string word = written_addr(n.addr);
+    if (!lines.empty() && t == type && lines.back().size() + 1 + word.size() <= MAX_LINE) {
+      lines.back().append(" ").append(word);
+      continue;
+    }
+    lines.push_back(std::string("PKTTYPE ") + t + " " + word);
+    type = t;
+  }
+  return lines;
+}
+
+// Whether a node's settings differ from those of the node of its address
+// in was, or was has none.
+bool node_changed(const nodecfg& now, const tosser_config& was, const std::unordered_map<std::uint64_t, std::uint32_t>& was_of) {
+  const auto found = was_of.find(address_key(now.addr));
+  if (found == was_of.end()) return true;
+  const nodecfg& w = was.nodecfgs[found->second];
+  return w.attr != now.attr || !(w.route == now.route) || w.arctype != now.arctype ||
+         packet_type_as_read_back(w.pkttype) != packet_type_as_read_back(now.pkttype) || std::strcmp(w.pktpwd, now.pktpwd) != 0 ||
+         std::strcmp(w.password, now.password) != 0 || !same_flags(w.flags, now.flags);
+}
+
+// A line that in_wildcard_order put in to name records that this save
+// changes goes again where the text reads as held without it, so that
+// setting a value and setting it back gives the bytes back: a whole PKTTYPE
+// line that gives each node it names its own type, every one a record
+// that shares its kind and that the save changes.
+std::string without_naming_lines(const std::string& text, const tosser_config& now, const tosser_config& was,
+                                 const std::unordered_map<std::uint64_t, std::uint32_t>& records_of) {
+  reading_trace trace;
+  const tosser_config read = settings_of_text(text, &trace);
+  std::unordered_map<std::uint64_t, std::uint32_t> now_of, was_of;
+  for (std::uint32_t j = 0; j < now.nodecfgs.size(); ++j) now_of.emplace(address_key(now.nodecfgs[j].addr), j);
+  for (std::uint32_t i = 0; i < was.nodecfgs.size(); ++i) was_of.emplace(address_key(was.nodecfgs[i].addr), i);
+  const std::vector<file_line> lines = lines_of(text);
+  std::vector<std::uint32_t> gone;
+  for (const traced_piece& piece : trace.pieces) {
+    if (piece.role != piece_role::node_list || std::strcmp(piece.keyword, "PKTTYPE") != 0 || piece.words == 0) continue;
+    const file_line& line = lines[piece.line];
+    if (piece.offset != 0 || piece.length != line.content_end - line.begin) continue;
+    bool naming = true;
+    for (std::uint32_t w = piece.first_word; naming && w < piece.first_word + piece.words; ++w) {
+      const fido_addr& addr = read.nodecfgs[trace.words[w].node].addr;
+      const auto j = now_of.find(address_key(addr));
+      const std::uint64_t c = wildcard_class(addr);
+      naming = j != now_of.end() && c != 0 && records_of.at(c) >= 2 &&
+               piece.head_value == packet_type_as_read_back(now.nodecfgs[j->second].pkttype) &&
+               node_changed(now.nodecfgs[j->second], was, was_of);
+    }
+    if (naming) gone.push_back(piece.line);
+  }
+  if (gone.empty()) return text;
+  std::string out;
+  std::size_t copied = 0;
+  for (std::uint32_t l : gone) {
+    out.append(text, copied, lines[l].begin - copied);
+    copied = lines[l].end;
+  }
+  out.append(text, copied);
+  return settings_differences(now, settings_of_text(out)).empty() ? out : text;
+}
+
+// The text with every record that covers the same nodes as another read
+// back in the order held: a record named first after the next of its kind
+// (its first line gone, or a line that names the next joined first) is
+// named again on a line of its own before the line that names that one.
+std::string in_wildcard_order(const std::string& given, const tosser_config& now, const tosser_config& was) {
+  std::unordered_map<std::uint64_t, std::uint32_t> records_of;
+  bool kinds_shared = false;
+  for (const nodecfg& n : now.nodecfgs)
+    if (const std::uint64_t c = wildcard_class(n.addr); c != 0) kinds_shared |= ++records_of[c] == 2;
+  if (!kinds_shared) return given;
+
+  const std::string text = without_naming_lines(given, now, was, records_of);
+  reading_trace trace;
+  const tosser_config read = settings_of_text(text, &trace);
+  // Where each node read is first named: its line, then its place on the line (from 1).
+  constexpr std::uint64_t NOWHERE = ~std::uint64_t{0};
+  std::vector<std::uint64_t> first(read.nodecfgs.size(), NOWHERE);
+  for (const traced_word& w : trace.words) {
+    if (first[w.node] != NOWHERE) continue;
+    const traced_piece& piece = trace.pieces[w.piece];
+    first[w.node] = (std::uint64_t{piece.line} << 32) | (piece.offset + w.at.begin + 1u);
+  }
+  std::unordered_map<std::uint64_t, std::uint32_t> read_of;
+  for (std::uint32_t i = 0; i < read.nodecfgs.size(); ++i) read_of.emplace(address_key(read.nodecfgs[i].addr), i);
+
+  // From the last record held back: each must be named before the next of its kind.
+  std::map<std::uint32_t, std::vector<std::uint32_t>> named_before;  // by line: records held, in order
+  std::unordered_map<std::uint64_t, std::uint64_t> next_named;       // by kind: where the next one is named
+  for (std::uint32_t j = static_cast<std::uint32_t>(now.nodecfgs.size()); j-- > 0;) {
+    const std::uint64_t c = wildcard_class(now.nodecfgs[j].addr);
+    if (c == 0 || records_of[c] < 2) continue;
+    const auto r = read_of.find(address_key(now.nodecfgs[j].addr));
+    if (r == read_of.end()) continue;  // not read back at all: the read-back check says so
+    const std::uint64_t at = first[r->second];
+    const auto [next, fresh] = next_named.try_emplace(c, at);
+    if (fresh || at < next->second) {
+      next->second = at;
+      continue;
+    }
+    const std::uint32_t line = static_cast<std::uint32_t>(next->second >> 32);
+    std::vector<std::uint32_t>& before = named_before[line];
+    before.insert(before.begin(), j);
+    next->second = std::uint64_t{line} << 32;
+  }
+  if (named_before.empty()) return text;
+  const std::vector<file_line> lines = lines_of(text);
+  const std::string eol = line_end_of(text);
+  std::string out;
+  out.reserve(text.size() + named_before.size() * 40);
+  std::size_t copied = 0;
+  for (const auto& [line, nodes] : named_before) {
+    out.append(text, copied, lines[line].begin - copied);
+    for (const std::string& l : naming_lines(now, nodes)) out.append(l).append(eol);
+    copied = lines[line].begin;
+  }
+  out.append(text, copied);
+  return out;
+}
+
 }  // namespace
 
 std::string patched_cfg_text(const std::string& file, const tosser_config& now, bool* reads_as_held) {
-  std::string text = patched_once(file, now);
+  tosser_config was;
+  std::string text = patched_once(file, now, &was);
   // A line kept as written can say something else beside the lines that
   // changed: USEPACKER RAR 1:1/2, read as none while no program RAR was
   // defined above it, names the program RAR the sysop has added since. The
@@ -1094,6 +1326,10 @@ std::string patched_cfg_text(const std::string& file, const tosser_config& now, 
     const tosser_config read = settings_of_text(text);
     same = settings_differences(now, read).empty();
     if (!same) text = patched_once(text, with_origins_in(now, read));
+  }
+  if (std::string ordered = in_wildcard_order(text, now, was); ordered != text) {
+    text = std::move(ordered);
+    same = false;
   }
   if (!same && reads_as_held) same = settings_differences(now, settings_of_text(text)).empty();
   if (reads_as_held) *reads_as_held = same;

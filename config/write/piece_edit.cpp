@@ -15,6 +15,14 @@ struct operation {
   bool insertion;
 };
 
+// Where the piece's first word (its keyword) ends.
+std::size_t end_of_first_word(std::string_view raw) {
+  std::size_t at = 0;
+  while (at < raw.size() && is_separator(raw[at])) ++at;
+  while (at < raw.size() && static_cast<unsigned char>(raw[at]) > ' ') ++at;
+  return at;
+}
+
 }  // namespace
 
 void piece_edit::add_word(std::uint16_t at, bool before_word, std::string word) {
@@ -22,17 +30,25 @@ void piece_edit::add_word(std::uint16_t at, bool before_word, std::string word) 
   inserted.push_back({at, before_word, std::move(word)});
 }
 
-std::string render_piece(std::string_view raw, const piece_edit& edit) {
+std::string render_piece(std::string_view raw, const piece_edit& edit, bool blank_removed) {
   if (edit.rewritten) return edit.text;
   static const std::string nothing;
   std::vector<operation> ops;
   std::size_t order = 0;
   // A removed word takes the blanks in front of it, so the words around it
-  // keep one separator between them.
+  // keep one separator between them; the keyword's own blank stays, as the
+  // reader ends a keyword only at a space: after it the word takes the
+  // blanks behind it instead.
+  const std::size_t keyword_end = end_of_first_word(raw);
   for (const word_at& w : edit.removed_words) {
-    std::size_t begin = w.begin;
+    std::size_t begin = w.begin, end = w.end;
     while (begin > 0 && is_separator(raw[begin - 1])) --begin;
-    ops.push_back({begin, w.end, order++, &nothing, false, false});
+    if (begin == keyword_end) {
+      std::size_t next = end;
+      while (next < raw.size() && is_separator(raw[next])) ++next;
+      if (next < raw.size() && raw[next] != '\0') begin = w.begin, end = next;
+    }
+    ops.push_back({begin, end, order++, &nothing, false, false});
   }
   for (const auto& [w, text] : edit.replaced_words) ops.push_back({w.begin, w.end, order++, &text, false, false});
   for (const word_insertion& i : edit.inserted) ops.push_back({i.at, i.at, order++, &i.text, i.before_word, true});
@@ -56,7 +72,10 @@ std::string render_piece(std::string_view raw, const piece_edit& edit) {
     }
     if (op.end <= at) continue;  // a word already removed with the blanks of the next
     if (op.begin > at) out.append(raw.substr(at, op.begin - at));
-    out.append(*op.text);
+    if (blank_removed && op.text->empty())
+      out.append(op.end - std::max(op.begin, at), ' ');
+    else
+      out.append(*op.text);
     at = op.end;
   }
   if (at < raw.size()) out.append(raw.substr(at));

@@ -34,4 +34,6 @@ struct piece_edit {
 };
 
 // The piece's text after the edit; raw is the piece as it stands in the file.
-std::string render_piece(std::string_view raw, const piece_edit& edit);
+// With blank_removed, a removed word leaves blanks of its length, so the
+// text after it keeps its place.
+std::string render_piece(std::string_view raw, const piece_edit& edit, bool blank_removed = false);

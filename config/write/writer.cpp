@@ -161,8 +161,10 @@ bool named_elsewhere(const nodecfg& n) {
 // One USEPACKER line (or more, when long) per archive program in use, then
 // one for the nodes that use none. A node whose index names no program is
 // shown as using none, so it goes on that line too: read back without one it
-// would get the first program, or be lost when no other line names it. (With
-// no program at all, a node other lines keep comes back naming none anyway.)
+// would get the first program, or be lost when no other line names it. With
+// no program at all, a node that other lines keep comes back naming none
+// whatever its index says, so it needs no USEPACKER line: a file without
+// programs is written the same for both ways of holding "none".
 // Nodes are bucketed first so the cost stays linear however many programs
 // there are.
 void add_usepacker_lines(std::string& out, const tosser_config& c) {
@@ -172,7 +174,7 @@ void add_usepacker_lines(std::string& out, const tosser_config& c) {
   for (const nodecfg& n : c.nodecfgs) {
     if (n.arctype < programs)
       users[n.arctype].push_back(&n);
-    else if (n.arctype == ARCTYPE_NONE || programs > 0 || !named_elsewhere(n))
+    else if (programs > 0 || !named_elsewhere(n))
       none.push_back(&n);
   }
   auto write = [&](const char* name, const std::vector<const nodecfg*>& nodes) {
@@ -247,6 +249,71 @@ void add_route_lines(std::string& out, const tosser_config& c) {
   }
 }
 
+// Where each node is first named by the lines below, in the order written:
+// a number that grows from line to line and along a line.
+std::vector<std::size_t> first_named(const tosser_config& c) {
+  constexpr std::size_t unnamed = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> first(c.nodecfgs.size(), unnamed);
+  std::size_t next = 0;
+  auto name = [&](std::size_t j) {
+    if (first[j] == unnamed) first[j] = next;
+    ++next;
+  };
+  auto name_where = [&](auto named) {
+    for (std::size_t j = 0; j < c.nodecfgs.size(); ++j)
+      if (named(c.nodecfgs[j])) name(j);
+  };
+  for (const mail_status_group& g : mail_status_groups) name_where([&](const nodecfg& n) { return (n.attr & g.bit) != 0; });
+  name_where([](const nodecfg& n) { return n.pktpwd[0] != '\0'; });
+  name_where([](const nodecfg& n) { return n.pkttype != PKT_TYPE_2PLUS; });
+  const std::size_t programs = c.arcdefs.size();
+  for (std::size_t i = 0; i < programs; ++i) name_where([&](const nodecfg& n) { return n.arctype == i; });
+  name_where([&](const nodecfg& n) { return n.arctype >= programs && (programs > 0 || !named_elsewhere(n)); });
+  name_where([](const nodecfg& n) { return n.password[0] != '\0'; });
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> routed;
+  std::vector<std::uint64_t> routes;
+  for (std::size_t j = 0; j < c.nodecfgs.size(); ++j) {
+    if (c.nodecfgs[j].route.zone == 0) continue;
+    auto [it, fresh] = routed.try_emplace(address_key(c.nodecfgs[j].route));
+    if (fresh) routes.push_back(it->first);
+    it->second.push_back(j);
+  }
+  for (std::uint64_t r : routes)
+    for (std::size_t j : routed[r]) name(j);
+  return first;
+}
+
+// Node records with ALL parts that cover the same nodes are tried by the
+// tosser in table order, and the reader makes them in the order the file
+// first names them. Where the lines below would name such records in
+// another order, a line before them names each of those records, in table
+// order, with its own packet type, which changes nothing else.
+void add_wildcard_order_lines(std::string& out, const tosser_config& c) {
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> kinds;
+  for (std::size_t j = 0; j < c.nodecfgs.size(); ++j)
+    if (const std::uint64_t k = wildcard_class(c.nodecfgs[j].addr); k != 0) kinds[k].push_back(j);
+  if (kinds.size() == 0) return;
+  std::vector<std::size_t> first;
+  std::vector<bool> to_name(c.nodecfgs.size(), false);
+  bool any = false;
+  for (const auto& [k, records] : kinds) {
+    if (records.size() < 2) continue;
+    if (first.empty()) first = first_named(c);
+    for (std::size_t i = 1; i < records.size(); ++i) {
+      if (first[records[i - 1]] < first[records[i]]) continue;
+      for (std::size_t j : records) to_name[j] = true;
+      any = true;
+      break;
+    }
+  }
+  if (!any) return;
+  for (std::uint16_t type : {PKT_TYPE_2PLUS, PKT_TYPE_2_2, PKT_TYPE_2}) {
+    address_line line(out, std::string("PKTTYPE ") + packet_type_name(type));
+    for (std::size_t j = 0; j < c.nodecfgs.size(); ++j)
+      if (to_name[j] && packet_type_as_read_back(c.nodecfgs[j].pkttype) == type) line.add(c.nodecfgs[j].addr);
+  }
+}
+
 // The lines of the tables after the settings of one line, in the order
 // written: cfg_text writes them so, and writer_rank counts in this order.
 struct table_writer {
@@ -300,11 +367,20 @@ std::string cfg_text(const tosser_config& c) {
   std::string out;
   out.reserve(256 + c.nodecfgs.size() * 160);
   add_settings(out, c);
+  add_wildcard_order_lines(out, c);
   for (const table_writer& t : table_writers) t.add(out, c);
   return out;
 }
 
 std::string cfg_text() { return cfg_text(tosser_cfg); }
+
+std::uint64_t wildcard_class(const fido_addr& a) {
+  fido_addr c = a;
+  if (c.zone == ADDR_ALL) c.net = ADDR_ALL;
+  if (c.net == ADDR_ALL) c.node = ADDR_ALL;
+  if (c.node == ADDR_ALL) c.point = ADDR_ALL;
+  return c.point == ADDR_ALL ? address_key(c) : 0;
+}
 
 std::span<const setting_writer> setting_lines() { return setting_writers; }
 

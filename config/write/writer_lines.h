@@ -23,6 +23,11 @@ struct setting_writer {
 };
 std::span<const setting_writer> setting_lines();
 
+// The nodes a node record with ALL parts covers, as one number: records of
+// one number cover the same nodes, and the tosser tries them in table
+// order (2:ALL/7 and 2:ALL). 0 for a record without an ALL part.
+std::uint64_t wildcard_class(const fido_addr& a);
+
 // writer_rank, the writer's order of keywords, is in config_internal.h.
 
 // The five mail status keywords and their node attribute.
