@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "commands/command_internal.h"
+#include "commands/nodelist_commands.h"
 
 namespace {
 
-constexpr const char* command_words[] = {"get", "set", "unset", "show", "node", "program", "echolist", "batch"};
+constexpr const char* command_words[] = {"get", "set", "unset", "show", "node", "program", "echolist", "batch", "nodelist"};
 
 // The listing verbs of the table commands leave the file alone.
 bool table_verb_changes(const std::vector<std::string>& words) {
@@ -77,6 +78,7 @@ void apply_command(const std::vector<std::string>& words, command_output& out) {
   if (verb == "node") return node_command(args, out);
   if (verb == "program") return program_command(args, out);
   if (verb == "echolist") return echolist_command(args, out);
+  if (verb == "nodelist") return nodelist_command(args, out);
   if (verb == "batch") usage_error("a batch cannot hold a batch");
   usage_error("unknown command " + verb);
 }
@@ -98,10 +100,15 @@ const char* const commands_help =
     "  echolist [PATH] | echolist add|set|del PATH ... PATH HUB PASSWORD FORWARD\n"
     "                                                  FLAGS ADDFLAG DELFLAG\n"
     "  batch [FILE]                 one command a line (shell quoting), one save\n"
+    "  nodelist QUERY               nodelist entries by address MASK or by name,\n"
+    "                               location or sysop (no cfg_file needed)\n"
     "A VALUE of - is read from standard input. Options, anywhere (-- ends them):\n"
     "  --dry-run        print the diff a command would write; write nothing\n"
     "  --diff           write, and print the diff written\n"
     "  --json           get, show, node, program, echolist print JSON\n"
     "  --show-passwords print passwords instead of ********\n"
+    "  --nodelist PATH  a nodelist, segment or point list, or the directory of\n"
+    "                   the newest NODELIST.nnn (again for more; also\n"
+    "                   KELPSET_NODELIST, paths separated by :)\n"
     "Exit status: 0 done (or nothing to change), 1 refused or no such record,\n"
     "2 the file cannot be read or saved, 3 usage error.\n";

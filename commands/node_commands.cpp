@@ -5,9 +5,11 @@
 
 #include "commands/address_mask.h"
 #include "commands/command_internal.h"
+#include "commands/nodelist_commands.h"
 #include "commands/word_split.h"
 #include "config/edit/record_edits.h"
 #include "config/write/writer_lines.h"
+#include "nodelist/nodelist.h"
 
 namespace {
 
@@ -114,6 +116,7 @@ void add_node(command_args args) {
   const std::size_t at = tosser_cfg.nodecfgs.size();
   refuse_if(insert_new_record(node_records(), at, address.c_str()));
   if (!args.done()) set_fields(at, args, set_node_field);
+  note_nodelist_status(tosser_cfg.nodecfgs[at].addr);
 }
 
 void change_nodes(command_args args) {
@@ -178,6 +181,7 @@ nlohmann::ordered_json node_json(const nodecfg& node, const command_options& opt
                            {"FLAGS", flag_words(node.flags)},
                            {"ROUTE_TO", node.route.zone != 0 ? written_addr(node.route) : "NONE"}};
   for (const mail_status_group& group : mail_status_groups) object[group.keyword] = (node.attr & group.bit) != 0;
+  if (nodelist_known()) object["nodelist"] = node_nodelist_json(node.addr);
   return object;
 }
 
