@@ -34,23 +34,9 @@ std::optional<address_mask> mask_of(const std::string& query) {
   }
 }
 
-// Where the nth comma of a line stands, or npos.
-std::size_t comma_at(std::string_view line, int n) {
-  std::size_t at = std::string_view::npos;
-  for (int i = 0; i < n; ++i)
-    if ((at = line.find(',', at + 1)) == std::string_view::npos) break;
-  return at;
-}
-
-// A text QUERY is looked for in the name, location and sysop (fields 3 to
-// 5), not in the keyword, number or phone.
 bool entry_matches(const nodelist_file& file, const nodelist_entry& entry, const std::optional<address_mask>& mask,
                    const std::string& query) {
-  if (mask) return mask_matches(*mask, entry.addr);
-  const std::string_view line = entry_line(file, entry);
-  const std::size_t first = comma_at(line, 2), last = comma_at(line, 5);
-  if (first == std::string_view::npos) return false;
-  return holds_as_text(line.substr(first + 1, last == std::string_view::npos ? last : last - first - 1), query);
+  return mask ? mask_matches(*mask, entry.addr) : entry_holds_text(file, entry, query);
 }
 
 std::string printable_line(const nodelist_entry& entry, const nodelist_fields& f) {

@@ -109,6 +109,9 @@ std::optional<nodelist_hit> find_in_nodelists(const nodelist_set& set, const fid
 // of a point when no point list is known.
 fido_addr looked_up_address(const nodelist_set& set, const fido_addr& addr);
 
+// The entry's name, location or sysop holds `query` as text.
+bool entry_holds_text(const nodelist_file& file, const nodelist_entry& entry, std::string_view query);
+
 // Text holds `query` without regard to case, blanks and underscores alike.
 bool holds_as_text(std::string_view text, std::string_view query);
 

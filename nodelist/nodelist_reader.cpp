@@ -221,6 +221,27 @@ std::string internet_host(const std::vector<std::string>& flags) {
   return ina;
 }
 
+namespace {
+
+// Where the nth comma of a line stands, or npos.
+std::size_t comma_at(std::string_view line, int n) {
+  std::size_t at = std::string_view::npos;
+  for (int i = 0; i < n; ++i)
+    if ((at = line.find(',', at + 1)) == std::string_view::npos) break;
+  return at;
+}
+
+}  // namespace
+
+// The name, location and sysop are fields 3 to 5 (after the second comma,
+// before the fifth): a text only the keyword, number or phone hold is no match.
+bool entry_holds_text(const nodelist_file& file, const nodelist_entry& entry, std::string_view query) {
+  const std::string_view line = entry_line(file, entry);
+  const std::size_t first = comma_at(line, 2), last = comma_at(line, 5);
+  if (first == std::string_view::npos) return false;
+  return holds_as_text(line.substr(first + 1, last == std::string_view::npos ? last : last - first - 1), query);
+}
+
 bool holds_as_text(std::string_view text, std::string_view query) {
   auto fold = [](char c) {
     if (c == '_') return ' ';
