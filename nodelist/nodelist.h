@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,7 +41,8 @@ enum class bad_line_kind : std::uint8_t { too_few_fields, not_a_number, unknown_
 
 struct nodelist_file {
   std::string path;
-  std::string text;  // the file's bytes up to a ^Z
+  std::shared_ptr<const char> bytes;  // the file's bytes: mapped from the file, or held
+  std::string_view text;             // the bytes up to a ^Z
   std::vector<nodelist_entry> entries;
   std::size_t lines = 0;      // every line, comments and bad ones included
   std::size_t bad_lines = 0;  // skipped
@@ -66,7 +68,9 @@ enum class line_result { entry, skipped, bad };
 line_result read_nodelist_line(std::string_view line, nodelist_cursor& at, nodelist_entry& entry, bad_line_kind& why);
 
 // The text of a whole file read into its entries; bad lines skipped and counted.
-nodelist_file read_nodelist_text(std::string text, std::string path = {});
+nodelist_file read_nodelist_text(std::string_view text, std::string path = {});
+// The same over bytes the file keeps (a mapping of the file).
+nodelist_file read_nodelist_bytes(std::shared_ptr<const char> bytes, std::size_t size, std::string path);
 
 // An entry's line and its fields.
 std::string_view entry_line(const nodelist_file& file, const nodelist_entry& entry);

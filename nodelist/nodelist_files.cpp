@@ -2,10 +2,12 @@
 // first use, and looking an address up in them.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -71,8 +73,9 @@ std::string newest_in_directory(const std::string& dir, std::string& why) {
   return newest;
 }
 
-// The whole file, through POSIX reads (no C++ streams).
-bool read_whole(const std::string& path, std::string& text, std::string& why) {
+// The whole file, mapped: no copy of its bytes, and pages the kernel may
+// drop and read again. The mapping goes with the last entry that needs it.
+bool map_whole(const std::string& path, std::shared_ptr<const char>& bytes, std::size_t& size, std::string& why) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     why = std::strerror(errno);
@@ -85,16 +88,21 @@ bool read_whole(const std::string& path, std::string& text, std::string& why) {
     why = "not a regular file of a nodelist's size";
     return false;
   }
-  text.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
+  size = static_cast<std::size_t>(st.st_size);
+  if (size == 0) {
+    close(fd);
+    bytes = std::shared_ptr<const char>("", [](const char*) {});
+    return true;
   }
+  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   close(fd);
-  text.resize(got);
+  if (map == MAP_FAILED) {
+    why = std::strerror(errno);
+    return false;
+  }
+  bytes = std::shared_ptr<const char>(static_cast<const char*>(map), [size](const char* p) {
+    munmap(const_cast<char*>(p), size);
+  });
   return true;
 }
 
@@ -141,17 +149,19 @@ const nodelist_set& loaded_nodelists() {
   if (loaded) return *loaded;
   loaded.emplace();
   for (const std::string& path : nodelist_paths) {
-    std::string why, text;
+    std::string why;
+    std::shared_ptr<const char> bytes;
+    std::size_t size = 0;
     const std::string file = nodelist_file_of(path, why);
-    if (file.empty() || !read_whole(file, text, why)) {
+    if (file.empty() || !map_whole(file, bytes, size, why)) {
       loaded->failures.push_back(path + ": " + why);
       continue;
     }
-    if (looks_packed(text.substr(0, 8))) {
+    if (looks_packed(std::string(bytes.get(), std::min<std::size_t>(size, 8)))) {
       loaded->failures.push_back(file + ": packed; unpack it, nodelists are read as plain text");
       continue;
     }
-    loaded->files.push_back(read_nodelist_text(std::move(text), file));
+    loaded->files.push_back(read_nodelist_bytes(std::move(bytes), size, file));
   }
   return *loaded;
 }

@@ -156,12 +156,23 @@ line_result read_nodelist_line(std::string_view line, nodelist_cursor& at, nodel
   return line_result::entry;
 }
 
-nodelist_file read_nodelist_text(std::string text, std::string path) {
+nodelist_file read_nodelist_text(std::string_view text, std::string path) {
+  std::shared_ptr<char[]> copy(new char[text.size() + 1]);
+  text.copy(copy.get(), text.size());
+  return read_nodelist_bytes(std::shared_ptr<const char>(copy, copy.get()), text.size(), std::move(path));
+}
+
+nodelist_file read_nodelist_bytes(std::shared_ptr<const char> bytes, std::size_t size, std::string path) {
   nodelist_file file;
   file.path = std::move(path);
-  if (const std::size_t eof = text.find('\x1A'); eof != std::string::npos) text.resize(eof);
-  file.text = std::move(text);
+  file.bytes = std::move(bytes);
+  file.text = std::string_view(file.bytes.get(), size);
+  if (const std::size_t eof = file.text.find('\x1A'); eof != std::string_view::npos) file.text = file.text.substr(0, eof);
   const std::string_view all(file.text);
+  // As many entries as lines at most: one allocation, no copies as it grows.
+  std::size_t lines = 1;
+  for (std::size_t at = all.find('\n'); at != std::string_view::npos; at = all.find('\n', at + 1)) ++lines;
+  file.entries.reserve(lines);
   nodelist_cursor at;
   std::size_t start = 0;
   while (start < all.size()) {
@@ -188,7 +199,7 @@ nodelist_file read_nodelist_text(std::string text, std::string path) {
 }
 
 std::string_view entry_line(const nodelist_file& file, const nodelist_entry& entry) {
-  return std::string_view(file.text).substr(entry.line_start, entry.line_length);
+  return file.text.substr(entry.line_start, entry.line_length);
 }
 
 nodelist_fields entry_fields(const nodelist_file& file, const nodelist_entry& entry) {
