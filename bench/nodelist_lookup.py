@@ -9,11 +9,17 @@ twice it), and against `kelpset --version`, which reads no nodelist.
 
   bench/nodelist_lookup.py [--kelpset PATH] [--runs 31] [--entries 40000] [--json FILE]
 
+Then, with ttybench (unless --no-keys), the editor over the same nodelist
+in a pseudo-terminal: Down in the node table beside F2 (the first reads the
+nodelist), and in the address box's browser over all 40,000 entries Down,
+PgDn, End, Home and a typed digit, key to quiet.
+
 A figure, not a test: nothing here fails on a number.
 """
 import argparse
 import json
 import os
+import shutil
 import resource
 import statistics
 import subprocess
@@ -87,12 +93,30 @@ def peak_kib(argv):
     return int(result.stderr.strip().splitlines()[-1])
 
 
+DEFAULT_TTYBENCH = os.environ.get("TTYBENCH", "/work/shared/tools/ttybench.py")
+BROWSER_KEYS = ("N@open Enter@open Down*40@table-Down F2@entry-first Esc@close F2@entry Esc@close "
+                "Ins@box F2@browser-open Down*100@browser-Down PgDn*20@browser-PgDn End@browser-End "
+                "Home@browser-Home type:5@browser-digit Esc@close")
+
+
+def browser_key_times(kelpset, ttybench, nodelist, work):
+    """ttybench's table of the editor's keys over the nodelist."""
+    cfg = os.path.join(work, "KELPMAIL.CFG")
+    shutil.copy(os.path.join(os.path.dirname(__file__), "..", "examples", "KELPMAIL.CFG"), cfg)
+    result = subprocess.run([sys.executable, ttybench, "--env", "LANG=C.UTF-8", "--cwd", work, "-k", BROWSER_KEYS,
+                             "--", kelpset, "--nodelist", nodelist, "KELPMAIL.CFG"],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=600)
+    return result.stdout
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kelpset", default=os.path.join(os.path.dirname(__file__), "..", "build", "editor", "kelpset"))
     parser.add_argument("--runs", type=int, default=31)
     parser.add_argument("--entries", type=int, default=40000)
     parser.add_argument("--json")
+    parser.add_argument("--ttybench", default=DEFAULT_TTYBENCH)
+    parser.add_argument("--no-keys", action="store_true")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as work:
         path = os.path.join(work, "NODELIST.345")
@@ -109,6 +133,9 @@ def main():
             runs["lookup"].append(timed(lookup))
             runs["wc"].append(timed(count))
         peak = max(peak_kib(lookup) for _ in range(3))
+        keys = None
+        if not args.no_keys and os.path.exists(args.ttybench):
+            keys = browser_key_times(args.kelpset, args.ttybench, path, work)
         base = max(peak_kib(version) for _ in range(3))
     median = {name: (statistics.median(r[0] for r in times) * 1000, statistics.median(r[1] for r in times) * 1000)
               for name, times in runs.items()}
@@ -132,6 +159,9 @@ def main():
     print("ratio                       %7.2fx %7.2fx  (aim: at most 3x)" % (figures["wall_ratio"], figures["cpu_ratio"]))
     print("peak memory %d KiB = %.2fx the nodelist (aim: at most 2x); kelpset --version %d KiB"
           % (peak, figures["peak_over_nodelist"], base))
+    if keys:
+        print("\nthe editor over the same nodelist (ttybench, key to quiet):")
+        print(keys)
     if args.json:
         with open(args.json, "w") as out:
             json.dump(figures, out, indent=2)
