@@ -4,6 +4,8 @@
 // it goes into the cells as it stands.
 #include "editor/nodelist_window.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -74,10 +76,16 @@ bool leads_to(const nodelist_file& file, const nodelist_entry& entry, const std:
   return entry_holds_text(file, entry, text);
 }
 
-std::string trimmed(const std::string& text) {
+// The box's text without its blanks; an address ending in ALL (2:250/ALL)
+// leads to every address that begins as it does (2:250/).
+std::string filter_of(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  std::string filter = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (filter[0] >= '0' && filter[0] <= '9' && filter.size() > 3 &&
+      strcasecmp(filter.c_str() + filter.size() - 3, "ALL") == 0)
+    filter.resize(filter.size() - 3);
+  return filter;
 }
 
 }  // namespace
@@ -115,7 +123,7 @@ void show_nodelist_entry(const fido_addr& addr) {
 bool pick_nodelist_address(std::string& text) {
   const nodelist_set* set = nodelists_for_menus();
   if (set == nullptr) return false;
-  const std::string filter = trimmed(text);
+  const std::string filter = filter_of(text);
   std::vector<browser_row> rows;
   for (const nodelist_file& file : set->files)
     for (const nodelist_entry& entry : file.entries)
