@@ -119,12 +119,8 @@ void nodelist_command(command_args args, command_output& out) {
       else
         out.line(printable_line(entry, entry_fields(file, entry)));
     }
+  if (found == 0) refuse("nothing in the nodelist matches " + printable(query));
   if (out.options.json) out.json(list);
-  if (found == 0) {
-    std::fputs(out.text.c_str(), stdout);
-    out.text.clear();
-    refuse("nothing in the nodelist matches " + printable(query));
-  }
 }
 
 int run_nodelist_line(const command_line& line) {
