@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "commands/command_internal.h"
+#include "commands/nodelist_commands.h"
 #include "config/read/reader_findings.h"
 
 namespace {
 
 // The command words, as a command's first word names them (in any case).
-constexpr const char* command_words[] = {"get", "set", "unset", "show", "node", "program", "echolist", "batch"};
+constexpr const char* command_words[] = {"get", "set", "unset", "show", "node", "program", "echolist", "batch", "nodelist"};
 
 // The words of a table command that change the file; the others list.
 constexpr const char* changing_table_verbs[] = {"add", "put", "set", "unset", "del"};
@@ -198,6 +199,7 @@ void apply_command(const std::vector<std::string>& words, command_output& out, c
   if (verb == "node") return node_command(args, out);
   if (verb == "program") return program_command(args, out);
   if (verb == "echolist") return echolist_command(args, out);
+  if (verb == "nodelist") return nodelist_command(args, out);
   if (verb == "batch") usage_error("a batch cannot hold a batch");
   usage_error("unknown command " + printable(verb));
 }
@@ -225,6 +227,8 @@ const char* const commands_help =
     "                               ADDFLAG DELFLAG\n"
     "  batch [FILE]                 one command a line (shell quoting, no $ or `\n"
     "                               unquoted), one save\n"
+    "  nodelist QUERY               nodelist entries by address MASK or by name,\n"
+    "                               location or sysop (no cfg_file needed)\n"
     "put adds the record or changes the fields named; a listing line is a put\n"
     "command for its record. A VALUE of - is one line of standard input (at\n"
     "most 4096 bytes); an empty VALUE is refused.\n"
@@ -235,5 +239,8 @@ const char* const commands_help =
     "  --show-passwords print passwords instead of ********\n"
     "  --force          grow a table past what the tosser reads\n"
     "  --wait SECONDS   wait so long for a file another program holds (5; 0: not)\n"
+    "  --nodelist PATH  a nodelist, segment or point list, or the directory of\n"
+    "                   the newest NODELIST.nnn (again for more; also\n"
+    "                   KELPSET_NODELIST, paths separated by :)\n"
     "Exit status: 0 done (or nothing to change), 1 refused or no such record,\n"
     "2 the file cannot be read or saved, 3 usage error.\n";

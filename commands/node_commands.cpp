@@ -6,10 +6,12 @@
 
 #include "commands/address_mask.h"
 #include "commands/command_internal.h"
+#include "commands/nodelist_commands.h"
 #include "commands/word_split.h"
 #include "config/edit/record_edits.h"
 #include "config/refuse/refusals.h"
 #include "config/write/writer_lines.h"
+#include "nodelist/nodelist.h"
 
 namespace {
 
@@ -155,6 +157,7 @@ void add_node(command_args args) {
   const std::size_t at = tosser_cfg.nodecfgs.size();
   refuse_if(insert_new_record(node_records(), at, address));
   if (!args.done()) set_fields(at, args, set_node_field);
+  note_nodelist_status(tosser_cfg.nodecfgs[at].addr);
 }
 
 // The node of that address gets the fields named; a new one is added.
@@ -166,6 +169,7 @@ void put_node(command_args args) {
   const std::optional<std::size_t> k = node_at(addr);
   if (!k) return add_node(address_args);
   if (!args.done()) set_fields(*k, args, set_node_field);
+  note_nodelist_status(addr);
 }
 
 void clear_nodes(command_args args) {
@@ -249,6 +253,7 @@ nlohmann::ordered_json node_json(const nodecfg& node, const command_options& opt
                            {"FLAGS", flag_words(node.flags)},
                            {"ROUTE_TO", node.route.zone != 0 ? written_addr(node.route) : "NONE"}};
   for (const mail_status_group& group : mail_status_groups) object[group.keyword] = (node.attr & group.bit) != 0;
+  if (nodelist_known()) object["nodelist"] = node_nodelist_json(node.addr);
   return object;
 }
 

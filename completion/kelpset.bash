@@ -2,9 +2,9 @@
 # record fields and their fixed values, and the nodes, archive programs and
 # echo lists of the file named on the line (asked of kelpset itself).
 
-_kelpset_command_words="get set unset show node program echolist batch"
-_kelpset_options="--dry-run --diff --json --show-passwords --force --check --help --version"
-_kelpset_output_options="--dry-run --diff --json --show-passwords --force"
+_kelpset_command_words="get set unset show node program echolist batch nodelist"
+_kelpset_options="--dry-run --diff --json --show-passwords --force --nodelist --check --help --version"
+_kelpset_output_options="--dry-run --diff --json --show-passwords --force --nodelist"
 _kelpset_settable="NOTIFY LOG PKTSIZE ARCSIZE INBOUND SECURE_INBOUND OUTBOUND
 AREAFILE LOGFILE NOSWAP SECURE_ECHOMAIL STORE_SEENBY STORE_PATH STORE_KLUDGE
 FUZZY_ZONE FLO_MAILER ELIST_ONLY"
@@ -124,6 +124,7 @@ _kelpset() {
     elif [ -z "$ended" ] && [[ $word == --* ]]; then
       [[ $word == --help || $word == --version ]] && return 0
       [ "$word" = --check ] && checking=1
+      [ "$word" = --nodelist ] && ((i++))  # its PATH is no file to edit
     elif [ -n "$command" ]; then
       args+=("$word")
     elif [[ " $_kelpset_command_words " == *" $word "* ]]; then
@@ -132,6 +133,12 @@ _kelpset() {
       file=$word
     fi
   done
+
+  # --nodelist takes a nodelist file or the directory of the nodelists.
+  if [ -z "$ended" ] && ((cword > 1)) && [ "${words[cword - 1]}" = --nodelist ]; then
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    return 0
+  fi
 
   if [ -z "$ended" ] && [[ $cur == -* ]]; then
     if [ -n "$command" ]; then

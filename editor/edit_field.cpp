@@ -8,10 +8,21 @@
 #include "vuko/vuko.h"
 
 checked_input input_checked(std::uint16_t window_mode, const char* prompt, int box_length,
-                            std::uint16_t input_mode, const text_check& check) {
+                            std::uint16_t input_mode, const text_check& check, const text_lookup& lookup) {
   checked_input in{-1, false};
+  if (lookup) input_mode |= INPUT_LOOKUP;
   for (;;) {
     in.result = vuko_input(window_mode, 0, 0, prompt, work_buf, box_length, input_mode);
+    if (in.result == INPUT_LOOKUP_ASKED) {
+      // The box opens again on the text looked up, or as it was.
+      in.edited = in.edited || input_edited;
+      std::string text = work_buf;
+      if (lookup(text)) {
+        std::snprintf(work_buf, sizeof work_buf, "%.*s", box_length, text.c_str());
+        in.edited = true;
+      }
+      continue;
+    }
     if (in.result < 0) return in;
     in.edited = in.edited || input_edited;
     if (!in.edited || !check) return in;

@@ -13,6 +13,10 @@
 // Why a proposed text cannot be stored: empty when it can (see config/refuse/refusals.h).
 using text_check = std::function<std::string(const char* text)>;
 
+// F2 in a box: looks the text up and may put another in its place (true
+// when it did); the box then opens again on the text.
+using text_lookup = std::function<bool(std::string& text)>;
+
 struct checked_input {
   std::int16_t result;  // the last box's result: a length, or -1 when cancelled
   bool edited;          // the user typed or deleted something in some round
@@ -22,8 +26,9 @@ struct checked_input {
 // the user cancels, or accepts a text that `check` lets through: a refused
 // text is explained in a message box and the box opens again holding it.
 // A text accepted untouched is not checked: it is what was there.
+// With a lookup, F2 in the box asks it.
 checked_input input_checked(std::uint16_t window_mode, const char* prompt, int box_length,
-                            std::uint16_t input_mode, const text_check& check = {});
+                            std::uint16_t input_mode, const text_check& check = {}, const text_lookup& lookup = {});
 
 // Edits `field` (field_size bytes) through work_buf in a vuko_input box of
 // box_length characters at the given window mode. The box shows the text cut
@@ -43,12 +48,15 @@ std::int16_t edit_text_field(std::uint16_t window_mode, const char* prompt, char
 // stores it. Returns the box's result.
 template <class T, class Setter>
 std::int16_t edit_setting(T& record, const char* prompt, int box_length, std::uint16_t input_mode, const char* shown,
-                          Setter set) {
+                          Setter set, const text_lookup& lookup = {}) {
   std::snprintf(work_buf, sizeof work_buf, "%.*s", box_length, shown);
-  const checked_input in = input_checked(CENTRED_SAVED, prompt, box_length, input_mode, [&](const char* text) {
-    T copy = record;
-    return set(copy, text);
-  });
+  const checked_input in = input_checked(
+      CENTRED_SAVED, prompt, box_length, input_mode,
+      [&](const char* text) {
+        T copy = record;
+        return set(copy, text);
+      },
+      lookup);
   if (in.result >= 0 && in.edited) set(record, work_buf);
   return in.result;
 }

@@ -4,15 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <optional>
 #include <string>
 
 #include <unistd.h>
 
 #include "commands/commands.h"
+#include "commands/nodelist_commands.h"
 #include "config/config.h"
 #include "config/read/reader_findings.h"
 #include "editor/editor.h"
+#include "editor/nodelist_check.h"
+#include "nodelist/nodelist.h"
 #include "platform/platform.h"
 
 namespace {
@@ -63,7 +67,14 @@ int print_help() {
       "             list, line by line, what the reader (and the tosser) reads\n"
       "             otherwise than written, and the tables past the tosser's\n"
       "             limits; writes nothing; exit 0 when every line is read as\n"
-      "             written, 1 when one is not, 2 when the file cannot be read\n"
+      "             written, 1 when one is not, 2 when the file cannot be read;\n"
+      "             with a nodelist, then the links, routes and hubs it does\n"
+      "             not list or lists Down or Hold, and 4 added when it names one\n"
+      "  --nodelist PATH\n"
+      "             a nodelist, segment or point list, or a directory (its\n"
+      "             newest NODELIST.nnn); again for more; also KELPSET_NODELIST\n"
+      "             (paths separated by :). F2 in the nodes shows a node's entry,\n"
+      "             in an address box picks an address from it\n"
       "  -h, --help show this text and exit\n"
       "  --version  show the version and exit\n"
       "An argument that begins with - and is no option is a usage error (status 3).\n"
@@ -118,12 +129,16 @@ int check_only(const std::optional<std::string>& cfg_arg) {
     return 2;
   }
   if (!find_cfg_file(path, file)) return 2;
-  return check_cfg(upper_case(path), file);
+  const int status = check_cfg(upper_case(path), file);
+  if (status == 2) return status;
+  const int nodelist_status = check_links_in_nodelist();
+  return nodelist_status == 2 ? 2 : status | nodelist_status;
 }
 
 // kelpset [cfg_file] COMMAND ...: the file found as the editor finds it;
 // the commands write nothing to the screen and need no terminal.
 int run_commands(const command_line& line) {
+  if (strcasecmp(line.words[0].c_str(), "nodelist") == 0) return run_nodelist_line(line);
   std::string path, file;
   if (!find_cfg_path(line.cfg_arg ? line.cfg_arg->c_str() : nullptr, path)) {
     std::fprintf(stderr, "kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n%s\n", commands_usage);
@@ -133,11 +148,38 @@ int run_commands(const command_line& line) {
   return run_command_line(line, path, file);
 }
 
+// --nodelist PATH and --nodelist=PATH, anywhere before --, are taken out
+// of the arguments; the rest is the command line as it always was. False
+// when one lacks its PATH.
+bool take_nodelist_options(int& argc, char** argv) {
+  int kept = 1;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (!options_ended && std::strcmp(arg, "--") == 0) options_ended = true;
+    if (!options_ended && std::strcmp(arg, "--nodelist") == 0) {
+      if (i + 1 >= argc) return false;
+      nodelist_paths.emplace_back(argv[++i]);
+    } else if (!options_ended && std::strncmp(arg, "--nodelist=", 11) == 0) {
+      nodelist_paths.emplace_back(arg + 11);
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argv[kept] = nullptr;
+  argc = kept;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Messages show the locale's characters as they are and escape the rest.
   std::setlocale(LC_CTYPE, "");
+  // The nodelists are named now and read only when a key, a check or a
+  // command first needs one.
+  if (!take_nodelist_options(argc, argv)) return usage_failure("--nodelist takes PATH");
+  add_nodelist_paths_from_environment();
   const program_arguments args = read_program_arguments(argc, argv);
   if (args.help) return print_help();
   if (!args.fault.empty()) return usage_failure(args.fault);

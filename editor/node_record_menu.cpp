@@ -9,8 +9,10 @@
 #include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "editor/flag_list.h"
+#include "editor/nodelist_window.h"
 #include "editor/paged_list.h"
 #include "editor/table_menu.h"
+#include "nodelist/nodelist.h"
 #include "vuko/vuko.h"
 
 namespace {
@@ -84,7 +86,8 @@ void edit_node_address(nodecfg& node) {
   const std::size_t self = static_cast<std::size_t>(&node - tosser_cfg.nodecfgs.data());
   edit_setting(node, "Node Address (ALL wildcard allowed)", address_length, INPUT_EDIT | INPUT_UPPER,
                address_shown(node.addr).c_str(),
-               [self](nodecfg& n, const char* text) { return set_node_address(n, self, text); });
+               [self](nodecfg& n, const char* text) { return set_node_address(n, self, text); },
+               nodelist_known() ? text_lookup(pick_nodelist_address) : text_lookup());
 }
 
 // The route is off while its zone is 0; the box then shows 0:0/0. An empty
@@ -168,5 +171,9 @@ std::string node_title(const nodecfg& node) { return written_addr(node.addr); }
 }  // namespace
 
 void node_record_menu(std::size_t k) {
-  record_menu<nodecfg>(tosser_cfg.nodecfgs[k], {40, node_options_help, node_title, build_node_items, act_on_node_item});
+  record_menu<nodecfg>(tosser_cfg.nodecfgs[k],
+                       {40, node_options_help, node_title, build_node_items, act_on_node_item,
+                        nodelist_known() ? [](const nodecfg& node) { show_nodelist_entry(node.addr); }
+                                         : std::function<void(const nodecfg&)>(),
+                        nodelist_legend});
 }

@@ -6,7 +6,9 @@
 #include "config/config.h"
 #include "config/edit/record_edits.h"
 #include "editor/limit_notice.h"
+#include "editor/nodelist_window.h"
 #include "editor/table_menu.h"
+#include "nodelist/nodelist.h"
 
 namespace {
 
@@ -26,13 +28,16 @@ std::string full_address(const nodecfg& node) {
 }
 
 // Ins takes a complete address no other node has; F6 pastes every setting
-// but the address.
+// but the address. With a nodelist, F2 shows a node's entry and, in Ins's
+// box, picks the new node's address from the nodelist.
 table_description<nodecfg> node_table() {
+  const bool nodelist = nodelist_known();
   return {.title = "Nodes",
           .mode = TABLE_LIST_MODE,
           .help = nodes_help,
           .edits = node_records(),
-          .new_record = {new_address_help, CENTRED, "Node Address (ALL wildcard allowed)", 25, INPUT_EDIT},
+          .new_record = {new_address_help, CENTRED, "Node Address (ALL wildcard allowed)", 25, INPUT_EDIT,
+                         nodelist ? text_lookup(pick_nodelist_address) : text_lookup()},
           .item_text = node_item,
           .open = node_record_menu,
           .find = true,
@@ -40,7 +45,10 @@ table_description<nodecfg> node_table() {
           .notice_inserted = [](std::size_t) { notice_past_limit(tosser_table::nodes, tosser_cfg.nodecfgs.size()); },
           .notice_pasted = [](std::size_t k) {
             notice_past_limit(tosser_table::flags, tosser_cfg.nodecfgs[k].flags.size());
-          }};
+          },
+          .lookup = nodelist ? [](std::size_t k) { show_nodelist_entry(tosser_cfg.nodecfgs[k].addr); }
+                             : std::function<void(std::size_t)>(),
+          .lookup_legend = nodelist_legend};
 }
 
 }  // namespace

@@ -158,6 +158,7 @@ list_view turned(const shown_page& s, int item, list_page& link, std::size_t cou
     case list_turn::find:
       if (auto hit = find(position)) position = *hit;
       break;
+    case list_turn::lookup:
     case list_turn::none: break;
   }
   return {s.p.first, link.bar};
@@ -167,12 +168,13 @@ list_view turned(const shown_page& s, int item, list_page& link, std::size_t cou
 
 list_choice paged_list(std::uint16_t mode, int width, const char* title, std::size_t count, std::size_t& position,
                        list_view& view, const std::function<void(int buffer, std::size_t item)>& write_item,
-                       const list_finder& find) {
+                       const list_finder& find, const char* lookup) {
   // The last place the bar can go: the blank slot after the last record, or the last record.
   const std::size_t last = (mode & LIST_BLANK_LAST) || count == 0 ? count : count - 1;
   position = std::min(position, last);
   list_page link;
   link.find = static_cast<bool>(find);
+  link.lookup = lookup;
   // Wide enough for either page entry on every page: a page turn then
   // changes the rows' text, not the window's frame and shadow.
   if (count > most_items) link.least_item_length = static_cast<int>(std::strlen(previous_page_text));
@@ -193,6 +195,10 @@ list_choice paged_list(std::uint16_t mode, int width, const char* title, std::si
     if (!s.is_entry(cur)) position = s.record_of(cur);
     if (result == -1) return {list_action::leave, position};
 
+    if ((result & LIST_OP_MASK) == static_cast<std::uint16_t>(LIST_OP_TURN) && link.turn == list_turn::lookup) {
+      view.row = link.bar;
+      return {s.is_entry(cur) ? list_action::nothing : list_action::lookup, position};
+    }
     if ((result & LIST_OP_MASK) == static_cast<std::uint16_t>(LIST_OP_TURN)) {
       const list_view next = turned(s, result & LIST_OP_INDEX, link, count, position, last, write_item, find);
       view = next;

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-enum class list_action { leave, select, insert, remove, copy, paste, nothing };
+enum class list_action { leave, select, insert, remove, copy, paste, lookup, nothing };
 
 struct list_choice {
   list_action action;
@@ -34,10 +34,11 @@ struct list_view {
 // typed search go over the whole list, turning the pages themselves; Enter
 // on a page entry turns the page and returns nothing. With a finder, `/`
 // and F7 find. PgUp and PgDn show the rows before or after those shown, as
-// in a list that fits, over the pages' ends too.
+// in a list that fits, over the pages' ends too. With a lookup text, F2
+// returns lookup on the bar's record and the legend names it so.
 list_choice paged_list(std::uint16_t mode, int width, const char* title, std::size_t count, std::size_t& position,
                        list_view& view, const std::function<void(int buffer, std::size_t item)>& write_item,
-                       const list_finder& find = {});
+                       const list_finder& find = {}, const char* lookup = nullptr);
 // The same from a view of its own: the page that holds the bar.
 list_choice paged_list(std::uint16_t mode, int width, const char* title, std::size_t count, std::size_t& position,
                        const std::function<void(int buffer, std::size_t item)>& write_item,

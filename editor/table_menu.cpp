@@ -3,5 +3,5 @@
 
 checked_input ask_record_text(const record_text_box& box, const text_check& check) {
   if (box.help != nullptr) help_text = box.help;
-  return input_checked(box.window_mode, box.prompt, box.length, box.input_mode, check);
+  return input_checked(box.window_mode, box.prompt, box.length, box.input_mode, check, box.lookup);
 }

@@ -35,6 +35,7 @@ struct record_text_box {
   const char* prompt;
   int length;
   std::uint16_t input_mode;
+  text_lookup lookup{};  // F2 in the box, when set
 };
 
 // Opens the box on the text in work_buf until it is cancelled or a text
@@ -61,6 +62,10 @@ struct table_description {
   // table now passes what the tosser reads (limit_notice.h).
   std::function<void(std::size_t k)> notice_inserted{};
   std::function<void(std::size_t k)> notice_pasted{};
+
+  // F2 on record k, when set; the legend names it with lookup_legend.
+  std::function<void(std::size_t k)> lookup{};
+  const char* lookup_legend = nullptr;
 };
 
 // Ins in the list: asks for the text, then puts the record in.
@@ -122,7 +127,8 @@ void table_menu(const table_description<T>& table, std::size_t& position) {
   list_view view;  // kept over Ins, Del, F6 and Enter: the rows stay where they were
   for (;;) {
     const list_choice choice =
-        paged_list(table.mode, 0, table.title, edits.records.size(), position, view, write_item, finder);
+        paged_list(table.mode, 0, table.title, edits.records.size(), position, view, write_item, finder,
+                   table.lookup ? table.lookup_legend : nullptr);
     const std::size_t k = choice.index;
     switch (choice.action) {
       case list_action::leave: return;
@@ -132,6 +138,9 @@ void table_menu(const table_description<T>& table, std::size_t& position) {
       case list_action::paste: paste_in_list(table, k); break;
       case list_action::select:
         if (k < edits.records.size()) table.open(k);
+        break;
+      case list_action::lookup:
+        if (k < edits.records.size() && table.lookup) table.lookup(k);
         break;
       case list_action::nothing: break;
     }
@@ -147,6 +156,9 @@ struct record_menu_description {
   std::string (*title)(const T& record);
   void (*write_items)(const T& record);
   void (*act)(T& record, int item);
+  // F2 on the menu, when set; the legend names it with lookup_legend.
+  std::function<void(const T& record)> lookup{};
+  const char* lookup_legend = nullptr;
 };
 
 template <class T>
@@ -155,6 +167,18 @@ void record_menu(T& record, const record_menu_description<T>& menu) {
     if (menu.help != nullptr) help_text = menu.help;
     menu.write_items(record);
     const std::string title = menu.title(record);
+    if (menu.lookup) {
+      list_page page;
+      page.lookup = menu.lookup_legend;
+      const std::int16_t result = vuko_list_page(SETTINGS_MENU_MODE, 0, 0, menu.width, &option_cursor, nullptr,
+                                                 title.c_str(), option_buffers, page);
+      if (result == -1) return;
+      if (page.turn == list_turn::lookup)
+        menu.lookup(record);
+      else if ((result & LIST_OP_MASK) != static_cast<std::uint16_t>(LIST_OP_TURN))
+        menu.act(record, result);
+      continue;
+    }
     const std::int16_t result =
         vuko_list(SETTINGS_MENU_MODE, 0, 0, menu.width, &option_cursor, nullptr, title.c_str(), option_buffers);
     if (result == -1) return;

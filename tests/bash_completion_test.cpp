@@ -132,13 +132,13 @@ class BashCompletion : public testing::Test {
 TEST_F(BashCompletion, OffersOptionsCommandsKeywordsAndFields) {
   e2e::write_file(dir / "my.cfg", "");
   expect_offers({
-      {"kelpset --", "--dry-run --diff --json --show-passwords --force --check --help --version"},
+      {"kelpset --", "--dry-run --diff --json --show-passwords --force --nodelist --check --help --version"},
       {"kelpset my", "my.cfg"},
       {"kelpset my.cfg s", "set show"},
       {"kelpset --check m", "my.cfg"},
       {"kelpset my.cfg --check ", ""},
       {"kelpset --version ", ""},
-      {"kelpset my.cfg node --", "--dry-run --diff --json --show-passwords --force"},
+      {"kelpset my.cfg node --", "--dry-run --diff --json --show-passwords --force --nodelist"},
       {"kelpset my.cfg node del --m", "--missing-ok"},
       {"kelpset show --c", "--changed"},
       {"kelpset node unset 2:* pkt", "PKTTYPE PKTPWD"},
@@ -156,6 +156,9 @@ TEST_F(BashCompletion, OffersOptionsCommandsKeywordsAndFields) {
       {"kelpset program add RAR o", "OFFSET"},
       {"kelpset echolist set X.LST FORWARD o", "on off"},
       {"kelpset batch my", "my.cfg"},
+      // --nodelist takes a path, which is then no file to edit.
+      {"kelpset --nodelist my", "my.cfg"},
+      {"kelpset --nodelist my.cfg n", "node nodelist"},
       {"kelpset -- set NOTIFY --", ""},
   });
 }

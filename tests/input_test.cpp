@@ -198,7 +198,10 @@ const std::vector<edit_case> edit_cases = {
     {"ctrl-x in the middle", "abcd", 6, EDIT, std::vector<std::uint16_t>{k::left, k::left, k::ctrl_x} + chars("z") + std::vector<std::uint16_t>{k::enter}, 1, "z", 1, "z      "},
     {"ctrl-y in the middle", "abcd", 6, EDIT, {k::left, k::left, k::ctrl_y, k::enter}, 2, "ab", 1, "ab     "},
     {"ctrl-y then typing", "abcd", 6, EDIT, std::vector<std::uint16_t>{k::left, k::left, k::ctrl_y} + chars("Z") + std::vector<std::uint16_t>{k::enter}, 3, "abZ", 1, "abZ    "},
-    {"unknown extended keys ignored", "ab", 6, EDIT, {k::up, k::pgdn, k::f5, k::enter}, 2, "ab", 0, "ab     "},
+    {"unknown extended keys ignored", "ab", 6, EDIT, {k::up, k::pgdn, k::f5, k::f2, k::enter}, 2, "ab", 0, "ab     "},
+    // F2 with INPUT_LOOKUP hands the text as it stands back to be looked up.
+    {"f2 asks for a look-up", "ab", 6, EDIT | INPUT_LOOKUP, std::vector<std::uint16_t>{k::end} + chars("c") + std::vector<std::uint16_t>{k::f2}, INPUT_LOOKUP_ASKED, "abc", 0, "abc    "},
+    {"f2 as the first key keeps the value", "ab", 6, EDIT | INPUT_LOOKUP, {k::f2}, INPUT_LOOKUP_ASKED, "ab", 0, "ab     "},
     // Cancel.
     {"esc after changes", "250", 5, 132, chars("99") + std::vector<std::uint16_t>{k::esc}, -1, "250", 0, "99    "},
     {"ctrl-c after changes", "250", 5, 132, chars("7") + std::vector<std::uint16_t>{k::ctrl_c}, -1, "250", 0, "7     "},

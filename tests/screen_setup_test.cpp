@@ -73,6 +73,7 @@ TEST(ScreenSetup, LegendShowsTheChosenKeys) {
   struct legend_case {
     std::uint16_t bits;
     const char* text;
+    const char* lookup = nullptr;  // what F2 is called
   };
   const legend_case cases[] = {
       {0, "F1 Help  ESC Exit"},
@@ -83,11 +84,16 @@ TEST(ScreenSetup, LegendShowsTheChosenKeys) {
       // Find fits a full legend by one blank between the pairs, short of the last column.
       {LEGEND_GET | LEGEND_PUT | LEGEND_INSERT | LEGEND_DELETE | LEGEND_FIND,
        "F1 Help F5 Get Item F6 Put Item INS Add Item DEL Delete Item / Find ESC Exit"},
+      // F2 when named: a short legend keeps its texts, a full one takes the short ones.
+      {LEGEND_LOOKUP, "F1 Help  F2 Nodelist  ESC Exit", "Nodelist"},
+      {LEGEND_LOOKUP, "F1 Help  ESC Exit"},
+      {LEGEND_GET | LEGEND_PUT | LEGEND_INSERT | LEGEND_DELETE | LEGEND_FIND | LEGEND_LOOKUP,
+       "F1 Help  F2 Nodelist  F5 Get  F6 Put  INS Add  DEL Delete  / Find  ESC Exit", "Nodelist"},
   };
   plat::headless h(25);
   vuko_init();
   for (const legend_case& c : cases) {
-    vuko_legend(c.bits);
+    vuko_legend(c.bits, c.lookup);
     const std::string expected = std::string("   ") + c.text + std::string(77 - std::strlen(c.text), ' ');
     EXPECT_EQ(h.row_text(25), expected);
     EXPECT_EQ(h.attr(4, 25), 0x31);   // key name

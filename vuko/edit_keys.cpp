@@ -111,6 +111,9 @@ void type_char(line_editor& ed, unsigned char c) {
 edit_step extended_key(line_editor& ed, std::uint16_t code) {
   switch (code) {
     case plat::key::f1: show_help(); break;
+    case plat::key::f2:
+      if (ed.mode & INPUT_LOOKUP) return edit_step::lookup;
+      break;
     case plat::key::home: if (ed.pos != 0) move_to(ed, 0); break;
     case plat::key::left: if (ed.pos != 0) move_to(ed, ed.pos - 1); break;
     case plat::key::right: if (ed.pos < ed.len) move_to(ed, ed.pos + 1); break;

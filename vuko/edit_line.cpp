@@ -33,6 +33,14 @@ std::int16_t accept(line_editor& ed, char* buffer) {
 
 std::int16_t cancel() { return leave(-1); }
 
+// F2 with INPUT_LOOKUP: the text as it stands goes back to the host.
+std::int16_t ask_lookup(line_editor& ed, char* buffer) {
+  ed.work[ed.len] = '\0';
+  std::strcpy(buffer, ed.work);
+  input_edited = ed.edited ? 1 : 0;
+  return leave(INPUT_LOOKUP_ASKED);
+}
+
 // Printable characters and Del as the first key replace the current value;
 // any other key keeps it for editing.
 bool replaces_value(std::uint16_t key) {
@@ -116,6 +124,7 @@ std::int16_t vuko_edit_line(char* buffer, int max_len, std::uint32_t input_mode)
     switch (edit_handle_key(ed, key)) {
       case edit_step::accept: return accept(ed, buffer);
       case edit_step::cancel: return cancel();
+      case edit_step::lookup: return ask_lookup(ed, buffer);
       case edit_step::go_on: break;
     }
   }

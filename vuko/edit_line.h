@@ -18,7 +18,7 @@ struct line_editor {
   bool edited = false;  // a key changed the text
 };
 
-enum class edit_step { go_on, accept, cancel };
+enum class edit_step { go_on, accept, cancel, lookup };
 
 // Handles one key of the key table (typing included).
 edit_step edit_handle_key(line_editor& ed, std::uint16_t key);

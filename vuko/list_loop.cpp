@@ -230,6 +230,9 @@ std::int16_t on_extended_key(list_window& lw, std::uint16_t code) {
     case plat::key::f7:
       if (finds(lw)) return turn(lw, list_turn::find);
       break;
+    case plat::key::f2:
+      if (lw.page && lw.page->lookup) return turn(lw, list_turn::lookup);
+      break;
     case plat::key::ins:
       if (lw.mode & LIST_INSERT) return item_operation(lw, LIST_OP_INSERT, LIST_DIM_INSERT);
       break;

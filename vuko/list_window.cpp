@@ -39,7 +39,8 @@ void draw_legend(std::uint16_t mode, const list_page* page) {
   if (mode & LIST_DELETE) bits |= LEGEND_DELETE;
   if (mode & LIST_GET) bits |= LEGEND_GET;
   if (mode & LIST_PUT) bits |= LEGEND_PUT;
-  vuko_legend(bits);
+  if (page && page->lookup) bits |= LEGEND_LOOKUP;
+  vuko_legend(bits, page ? page->lookup : nullptr);
 }
 
 int count_items(std::uint16_t mode, char** options) {

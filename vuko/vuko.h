@@ -43,6 +43,10 @@ constexpr std::uint16_t INPUT_NUMBER = 0x0004;
 constexpr std::uint16_t INPUT_CTRL_A = 0x0010;
 constexpr std::uint16_t INPUT_EDIT = 0x0080;
 constexpr std::uint16_t INPUT_ALPHA = 0x0400;
+// F2 ends the edit with INPUT_LOOKUP_ASKED, the buffer holding the text as
+// it stands, so that the host can look it up and open the box again.
+constexpr std::uint16_t INPUT_LOOKUP = 0x0800;
+constexpr std::int16_t INPUT_LOOKUP_ASKED = -2;
 
 // ---- key legend bits --------------------------------------------------------
 constexpr std::uint16_t LEGEND_INSERT = 0x1;
@@ -50,6 +54,7 @@ constexpr std::uint16_t LEGEND_DELETE = 0x2;
 constexpr std::uint16_t LEGEND_GET = 0x4;
 constexpr std::uint16_t LEGEND_PUT = 0x8;
 constexpr std::uint16_t LEGEND_FIND = 0x10;
+constexpr std::uint16_t LEGEND_LOOKUP = 0x20;  // F2, named by vuko_legend's lookup text
 
 // ---- vuko_mode bits ---------------------------------------------------------
 constexpr std::uint16_t VUKO_MODE_MSG = 0x0001;
@@ -125,7 +130,8 @@ void vuko_title(const char* text);
 // saved windows' slots read again; true when that happened, and the caller
 // draws its window again.
 bool vuko_follow_screen();
-void vuko_legend(std::uint16_t bits);
+// With LEGEND_LOOKUP, `lookup` names what F2 does.
+void vuko_legend(std::uint16_t bits, const char* lookup = nullptr);
 std::uint16_t vuko_key(int poll);
 void vuko_mouse_hide();
 void vuko_mouse_show();
@@ -151,11 +157,12 @@ std::int16_t vuko_list(std::uint16_t mode, int left, int top, int width, std::in
 // bar is asked to go; the caller shows that place and calls again. PgUp and
 // PgDn turn whenever the window could not move by a whole window on this
 // page, so that the caller can show the rows that follow the ones shown.
-enum class list_turn { none, first, last, move, search, find };
+enum class list_turn { none, first, last, move, search, find, lookup };
 struct list_page {
   // From the caller.
   bool before = false, after = false;
   bool find = false;  // '/' and F7 ask for a find (turn find); the legend shows it
+  const char* lookup = nullptr;  // when set, F2 asks for a look-up (turn lookup); the legend names it so
   int row = -1;       // the bar's row when the window opens; -1: the usual place
   int least_item_length = 0;  // the window is as wide as an item this long needs at least (one width for every page)
   // Both ways: the typed prefix, carried over a page turn.

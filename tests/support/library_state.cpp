@@ -10,6 +10,7 @@
 #include "editor/editor.h"
 #include "editor/limit_notice.h"
 #include "editor/table_ops.h"
+#include "nodelist/nodelist.h"
 #include "vuko/vuko.h"
 
 namespace {
@@ -41,6 +42,8 @@ void reset_editor_state() {
   arcdef_clipboard.reset();
   echolist_clipboard.reset();
   forget_limit_notices();
+  nodelist_paths.clear();
+  forget_nodelists();
 }
 
 }  // namespace
