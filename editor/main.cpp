@@ -9,6 +9,7 @@
 #include "commands/commands.h"
 #include "config/config.h"
 #include "config/read/reader_findings.h"
+#include "editor/edit_in_editor.h"
 #include "editor/editor.h"
 #include "platform/platform.h"
 
@@ -39,6 +40,14 @@ bool find_cfg_path(const char* arg, std::string& path) {
   return true;
 }
 
+// No file named and neither variable set: the editor, --check, --edit and
+// the commands say the same, with the same status.
+int no_cfg_file() {
+  std::fflush(stdout);
+  std::fputs("kelpset: no configuration file: name one, or set VLVRCTRL\n", stderr);
+  return 1;
+}
+
 // The two options every Linux command answers; any other argument is the
 // configuration file, as it always was.
 bool answer_option(const char* arg) {
@@ -63,6 +72,13 @@ bool answer_option(const char* arg) {
         "             otherwise than written, and the tables past the tosser's\n"
         "             limits; writes nothing; exit 0 when every line is read as\n"
         "             written, 1 when one is not, 2 when the file cannot be read\n"
+        "  --edit [cfg_file]\n"
+        "             edit the file in $VISUAL, $EDITOR or vi, as visudo does: a\n"
+        "             private copy is edited; then the new --check notes and the\n"
+        "             diff are shown and kelpset asks to edit again, save (lock,\n"
+        "             backup, the changed-file test) or discard; exit 0 when saved\n"
+        "             or unchanged, 1 when not saved, 2 when the file cannot be\n"
+        "             read or saved\n"
         "  -h, --help show this text and exit\n"
         "  --version  show the version and exit\n\n%s",
         commands_help);
@@ -103,22 +119,25 @@ bool find_cfg_file(const std::string& path, std::string& file) {
 // and reported on the standard output; no screen, no writing.
 int check_only(int argc, char** argv) {
   std::string path, file;
-  if (!find_cfg_path(argc > 1 ? argv[1] : nullptr, path)) {
-    std::fputs("usage: kelpset --check [cfg_file]\n", stderr);
-    return 2;
-  }
+  if (!find_cfg_path(argc > 1 ? argv[1] : nullptr, path)) return no_cfg_file();
   if (!find_cfg_file(path, file)) return 2;
   return check_cfg(upper_case(path), file);
+}
+
+// kelpset --edit [cfg_file]: the file found as the editor finds it, edited
+// in the sysop's own editor.
+int edit_only(int argc, char** argv) {
+  std::string path, file;
+  if (!find_cfg_path(argc > 1 ? argv[1] : nullptr, path)) return no_cfg_file();
+  if (!find_cfg_file(path, file)) return 2;
+  return edit_in_editor(path, file);
 }
 
 // kelpset [cfg_file] COMMAND ...: the file found as the editor finds it;
 // the commands write nothing to the screen and need no terminal.
 int run_commands(const command_line& line) {
   std::string path, file;
-  if (!find_cfg_path(line.cfg_arg ? line.cfg_arg->c_str() : nullptr, path)) {
-    std::fprintf(stderr, "kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n%s\n", commands_usage);
-    return COMMAND_USAGE;
-  }
+  if (!find_cfg_path(line.cfg_arg ? line.cfg_arg->c_str() : nullptr, path)) return no_cfg_file();
   if (!find_cfg_file(path, file)) return COMMAND_FILE_FAILED;
   return run_command_line(line, upper_case(path), file);
 }
@@ -129,6 +148,7 @@ int main(int argc, char** argv) {
   // --check before the file (or alone) or right after it; further arguments are ignored.
   if (argc > 1 && std::strcmp(argv[1], "--check") == 0) return check_only(argc - 1, argv + 1);
   if (argc > 2 && std::strcmp(argv[2], "--check") == 0) return check_only(2, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--edit") == 0) return edit_only(argc - 1, argv + 1);
   if (argc > 1 && answer_option(argv[1])) return 0;
   if (const std::optional<command_line> line = find_command_line(argc, argv)) return run_commands(*line);
   if (has_command_options(argc, argv)) {
@@ -140,12 +160,11 @@ int main(int argc, char** argv) {
   std::string path;
   if (!find_cfg_path(argc > 1 ? argv[1] : nullptr, path)) {
     std::fputs("usage: kelpset [cfg_file]\n", stdout);
-    std::fflush(stdout);
-    std::fputs("kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n", stderr);
-    plat::exit_program(1);
+    plat::exit_program(no_cfg_file());
   }
   if (!find_cfg_file(path, tosser_cfg.cfg_file)) plat::exit_program(1);
   tosser_cfg.cfg_path = upper_case(path);
+  cfg_path_as_given = path;
   read_cfg();
   run_editor();
 }
