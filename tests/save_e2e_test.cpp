@@ -428,10 +428,10 @@ TEST(E2eCheck, StatusZeroWithCommentsBlankLinesAndUnknownKeywordsAndTwoWhenUnrea
   EXPECT_EQ(end.stdout_text, "");
   EXPECT_EQ(end.stderr_text, "Unable to open " + upper(dir / "MISSING.CFG") + " for read.\n");
 
-  end = run_check({});  // no file named anywhere
+  end = run_check({});  // no file named anywhere: as the editor and the commands say it
   ASSERT_TRUE(end.exited);
-  EXPECT_EQ(end.status, 2);
-  EXPECT_EQ(end.stderr_text, "usage: kelpset --check [cfg_file]\n");
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(end.stderr_text, "kelpset: no configuration file: name one, or set VLVRCTRL\n");
 }
 
 }  // namespace
