@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/word_split.h"
@@ -257,17 +258,25 @@ class question_terminal {
 
 enum class next_step { edit_again, save, discard };
 
+std::string lower_case(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// A letter or more of the answer's word: "s", "sav", "save".
+bool answers(const std::string& answer, std::string_view word) {
+  return !answer.empty() && word.substr(0, answer.size()) == answer;
+}
+
 next_step ask_next_step(question_terminal& terminal) {
   for (;;) {
     const std::optional<std::string> answer = terminal.ask("What now? (e)dit again, (s)ave, (d)iscard ");
     if (!answer) return next_step::discard;
-    if (answer->size() != 1) continue;
-    switch ((*answer)[0]) {
-      case 'e': case 'E': return next_step::edit_again;
-      case 's': case 'S': return next_step::save;
-      case 'd': case 'D': return next_step::discard;
-      default: break;
-    }
+    const std::string word = lower_case(*answer);
+    if (answers(word, "edit again")) return next_step::edit_again;
+    if (answers(word, "save")) return next_step::save;
+    if (answers(word, "discard")) return next_step::discard;
   }
 }
 
@@ -277,7 +286,7 @@ bool overwrite_confirmed(question_terminal& terminal, const std::string& path) {
   std::printf("%s was changed by another program while you edited it.\n", printable(path).c_str());
   const std::optional<std::string> answer =
       terminal.ask("Type overwrite to save over its change; anything else keeps your copy: ");
-  return answer && *answer == "overwrite";
+  return answer && lower_case(*answer) == "overwrite";
 }
 
 void say_kept(const std::string& path, private_copy& copy) {
