@@ -97,10 +97,13 @@ class private_copy {
       written = n > 0;
       if (written) done += static_cast<std::size_t>(n);
     }
-    const int saved_errno = errno;
-    written = (::close(fd) == 0) && written;
-    if (!written && errno == 0) errno = saved_errno;
-    return written;
+    if (!written) {
+      const int failure = errno;
+      ::close(fd);
+      errno = failure;
+      return false;
+    }
+    return ::close(fd) == 0;
   }
 
   const std::string& path() const { return path_; }
