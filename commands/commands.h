@@ -37,7 +37,7 @@ struct program_arguments {
   command_line command;                  // words empty: no command
   bool command_options_given = false;    // --dry-run, --diff, --json, --show-passwords, --force
   std::vector<std::string> command_flags;  // --missing-ok, --changed: options of one command
-  bool check = false, help = false, version = false;
+  bool check = false, edit = false, help = false, version = false;
   std::vector<std::string> extra_words;  // words after the file that are no command
   std::string fault;                     // the first usage error, if any
 };

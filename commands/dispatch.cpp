@@ -62,6 +62,7 @@ const option_entry option_table[] = {
     {"--missing-ok", nullptr, [](program_arguments& a, const char*) { a.command_flags.emplace_back("--missing-ok"); }},
     {"--changed", nullptr, [](program_arguments& a, const char*) { a.command_flags.emplace_back("--changed"); }},
     {"--check", nullptr, [](program_arguments& a, const char*) { a.check = true; }},
+    {"--edit", nullptr, [](program_arguments& a, const char*) { a.edit = true; }},
     {"--help", nullptr, [](program_arguments& a, const char*) { a.help = true; }},
     {"-h", nullptr, [](program_arguments& a, const char*) { a.help = true; }},
     {"--version", nullptr, [](program_arguments& a, const char*) { a.version = true; }},
@@ -110,6 +111,9 @@ void check_combinations(program_arguments& a) {
   if (a.check && (!a.command.words.empty() || !a.extra_words.empty()))
     add_fault(a, "--check takes only the cfg_file");
   if (a.check && a.command_options_given) add_fault(a, "--check takes no other option");
+  if (a.edit && (!a.command.words.empty() || !a.extra_words.empty()))
+    add_fault(a, "--edit takes only the cfg_file");
+  if (a.edit && (a.check || a.command_options_given)) add_fault(a, "--edit takes no other option");
   // The diff is the file's text, not a listing: it is printed as text only.
   if (o.json && (o.dry_run || o.diff)) add_fault(a, "--json does not go with --dry-run or --diff");
   if (!a.command_flags.empty() && a.command.words.empty())

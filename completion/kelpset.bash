@@ -3,7 +3,7 @@
 # echo lists of the file named on the line (asked of kelpset itself).
 
 _kelpset_command_words="get set unset show node program echolist batch nodelist"
-_kelpset_options="--dry-run --diff --json --show-passwords --force --nodelist --check --help --version"
+_kelpset_options="--dry-run --diff --json --show-passwords --force --nodelist --check --edit --help --version"
 _kelpset_output_options="--dry-run --diff --json --show-passwords --force --nodelist"
 _kelpset_settable="NOTIFY LOG PKTSIZE ARCSIZE INBOUND SECURE_INBOUND OUTBOUND
 AREAFILE LOGFILE NOSWAP SECURE_ECHOMAIL STORE_SEENBY STORE_PATH STORE_KLUDGE
@@ -123,7 +123,7 @@ _kelpset() {
       ended=1
     elif [ -z "$ended" ] && [[ $word == --* ]]; then
       [[ $word == --help || $word == --version ]] && return 0
-      [ "$word" = --check ] && checking=1
+      [[ $word == --check || $word == --edit ]] && checking=1
       [ "$word" = --nodelist ] && ((i++))  # its PATH is no file to edit
     elif [ -n "$command" ]; then
       args+=("$word")
@@ -154,7 +154,7 @@ _kelpset() {
 
   case $command in
     "")
-      # --check takes a file and nothing else.
+      # --check and --edit take a file and nothing else.
       [ -z "$checking" ] && _kelpset_plain "$_kelpset_command_words"
       [ -z "$file" ] && _kelpset_files
       ;;

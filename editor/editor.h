@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "config/read/password_mask.h"
@@ -44,6 +45,18 @@ bool allocate_option_buffers();
 // Takes over the screen and runs the menus; the program ends inside.
 [[noreturn]] void run_editor();
 [[noreturn]] void leave_program(int code);
+// The same, and then `line` on the standard output once the screen is given
+// back (nothing when empty).
+[[noreturn]] void leave_program_saying(int code, const std::string& line);
+
+// The configuration path as the sysop gave it (before upper-casing), for
+// the line the shell shows at the end.
+extern std::string cfg_path_as_given;
+// That line: the file saved and where its previous text went; left as it
+// was; or not written since nothing changed.
+std::string saved_line(const std::string& path, const std::string& backup);
+std::string not_saved_line(const std::string& path);
+std::string no_changes_line(const std::string& path);
 
 // The main menu; it is left only by ending the program.
 [[noreturn]] void main_menu();
@@ -76,3 +89,9 @@ const char* yes_no(bool yes);
 const char* shown_password(const char* password, const char* when_empty);
 // The leading decimal digits of a text after any blanks; 0 when there are none.
 std::uint32_t leading_number(const char* text);
+// A size as the size boxes take it: bytes, or a number with K (1024 bytes)
+// or M (1048576 bytes) after it, either case, blanks around; empty is 0.
+// Past 4294967295 bytes it stays there. nullopt for anything else.
+std::optional<std::uint32_t> size_of_text(const char* text);
+// Why a size box refuses a text that size_of_text does not take.
+constexpr const char* size_refusal = "A size is bytes, or a number and K or M: 128000, 256K, 2M.";

@@ -14,6 +14,7 @@
 #include "commands/nodelist_commands.h"
 #include "config/config.h"
 #include "config/read/reader_findings.h"
+#include "editor/edit_in_editor.h"
 #include "editor/editor.h"
 #include "editor/nodelist_check.h"
 #include "nodelist/nodelist.h"
@@ -46,6 +47,14 @@ bool find_cfg_path(const char* arg, std::string& path) {
   return true;
 }
 
+// No file named and neither variable set: the editor, --check, --edit and
+// the commands say the same, with the same status.
+int no_cfg_file() {
+  std::fflush(stdout);
+  std::fputs("kelpset: no configuration file: name one, or set VLVRCTRL\n", stderr);
+  return 1;
+}
+
 // -h or --help, anywhere before --.
 int print_help() {
   std::printf(
@@ -75,6 +84,13 @@ int print_help() {
       "             newest NODELIST.nnn); again for more; also KELPSET_NODELIST\n"
       "             (paths separated by :). F2 in the nodes shows a node's entry,\n"
       "             in an address box picks an address from it\n"
+      "  --edit [cfg_file]\n"
+      "             edit the file in $VISUAL, $EDITOR or vi, as visudo does: a\n"
+      "             private copy is edited; then the new --check notes and the\n"
+      "             diff are shown and kelpset asks to edit again, save (lock,\n"
+      "             backup, the changed-file test) or discard; exit 0 when saved\n"
+      "             or unchanged, 1 when not saved, 2 when the file cannot be\n"
+      "             read or saved\n"
       "  -h, --help show this text and exit\n"
       "  --version  show the version and exit\n"
       "An argument that begins with - and is no option is a usage error (status 3).\n"
@@ -124,10 +140,7 @@ bool find_cfg_file(const std::string& path, std::string& file) {
 // and reported on the standard output; no screen, no writing.
 int check_only(const std::optional<std::string>& cfg_arg) {
   std::string path, file;
-  if (!find_cfg_path(cfg_arg ? cfg_arg->c_str() : nullptr, path)) {
-    std::fputs("usage: kelpset --check [cfg_file]\n", stderr);
-    return 2;
-  }
+  if (!find_cfg_path(cfg_arg ? cfg_arg->c_str() : nullptr, path)) return no_cfg_file();
   if (!find_cfg_file(path, file)) return 2;
   const int status = check_cfg(upper_case(path), file);
   if (status == 2) return status;
@@ -135,15 +148,21 @@ int check_only(const std::optional<std::string>& cfg_arg) {
   return nodelist_status == 2 ? 2 : status | nodelist_status;
 }
 
+// kelpset --edit [cfg_file]: the file found as the editor finds it, edited
+// in the sysop's own editor.
+int edit_only(const std::optional<std::string>& cfg_arg) {
+  std::string path, file;
+  if (!find_cfg_path(cfg_arg ? cfg_arg->c_str() : nullptr, path)) return no_cfg_file();
+  if (!find_cfg_file(path, file)) return 2;
+  return edit_in_editor(path, file);
+}
+
 // kelpset [cfg_file] COMMAND ...: the file found as the editor finds it;
 // the commands write nothing to the screen and need no terminal.
 int run_commands(const command_line& line) {
   if (strcasecmp(line.words[0].c_str(), "nodelist") == 0) return run_nodelist_line(line);
   std::string path, file;
-  if (!find_cfg_path(line.cfg_arg ? line.cfg_arg->c_str() : nullptr, path)) {
-    std::fprintf(stderr, "kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n%s\n", commands_usage);
-    return COMMAND_USAGE;
-  }
+  if (!find_cfg_path(line.cfg_arg ? line.cfg_arg->c_str() : nullptr, path)) return no_cfg_file();
   if (!find_cfg_file(path, file)) return COMMAND_FILE_FAILED;
   return run_command_line(line, path, file);
 }
@@ -188,6 +207,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args.check) return check_only(args.command.cfg_arg);
+  if (args.edit) return edit_only(args.command.cfg_arg);
   if (!args.command.words.empty()) return run_commands(args.command);
   if (args.command_options_given) return usage_failure("these options go with a command");
   if (!args.extra_words.empty() && !on_a_terminal())
@@ -197,12 +217,11 @@ int main(int argc, char** argv) {
   std::string path;
   if (!find_cfg_path(args.command.cfg_arg ? args.command.cfg_arg->c_str() : nullptr, path)) {
     std::fputs("usage: kelpset [cfg_file]\n", stdout);
-    std::fflush(stdout);
-    std::fputs("kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n", stderr);
-    plat::exit_program(1);
+    plat::exit_program(no_cfg_file());
   }
   if (!find_cfg_file(path, tosser_cfg.cfg_file)) plat::exit_program(1);
   tosser_cfg.cfg_path = upper_case(path);
+  cfg_path_as_given = path;
   read_cfg();
   run_editor();
 }

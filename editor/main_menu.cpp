@@ -2,9 +2,11 @@
 // that open the other menus. Esc brings up the save prompt.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "config/config.h"
+#include "editor/edit_field.h"
 #include "editor/editor.h"
 #include "vuko/vuko.h"
 
@@ -15,10 +17,12 @@ constexpr const char* main_help =
     "highlighted options by pressing ENTER.\r\n\r\n";
 constexpr const char* packet_size_help =
     "\2 Maximum Packet Size \2\r\n\r\nThis is the maximum file size that Kelpmail will create when placing\r\n"
-    "outgoing messages into packets.  The default size is 250k.\r\n";
+    "outgoing messages into packets.  The default size is 250k.\r\n"
+    "Type bytes, or K or M after the number: 256K, 2M.\r\n";
 constexpr const char* bundle_size_help =
     "\2 Maximum Bundle Size \2\r\n\r\nThis is the maximum file size that Kelpmail will create when placing\r\n"
-    "outgoing packets into bundles.  The default size is 250k.\r\n";
+    "outgoing packets into bundles.  The default size is 250k.\r\n"
+    "Type bytes, or K or M after the number: 256K, 2M.\r\n";
 constexpr const char* notify_help =
     "\2 Areafix Failure Notification \2\r\n\r\nSetting this option to a user number (usually #1), enables the\r\n"
     "automatic notification of that user, via e-mail, of failed areafix\r\n"
@@ -53,14 +57,18 @@ void build_main_items() {
   end_options(main_item_count);
 }
 
-// Sizes are typed in bytes. A stored size of ten digits gets a box one
-// digit wider, so that it is shown whole and never cut by opening the box.
+// Sizes are typed in bytes, or in the K the menu shows them in (or M). A
+// stored size of ten digits gets a box one digit wider, so that it is shown
+// whole and never cut by opening the box.
 void edit_size(std::uint32_t& size, const char* prompt, const char* help) {
   help_text = help;
   const int length = std::snprintf(work_buf, sizeof work_buf, "%lu", static_cast<unsigned long>(size));
   const int max_len = length > size_digits ? length : size_digits;
-  vuko_input(CENTRED, 0, 0, prompt, work_buf, max_len, INPUT_EDIT | INPUT_NUMBER);
-  size = leading_number(work_buf);
+  const checked_input in = input_checked(CENTRED, prompt, max_len, INPUT_EDIT, [](const char* text) {
+    return size_of_text(text) ? std::string() : std::string(size_refusal);
+  });
+  if (in.result < 0) return;
+  if (const std::optional<std::uint32_t> typed = size_of_text(work_buf)) size = *typed;
 }
 
 void edit_notify() {

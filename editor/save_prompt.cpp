@@ -20,6 +20,10 @@ constexpr const char* changed_help =
     "\2 File Changed \2\r\n\r\nAnother program has changed the config file since it was read.\r\n"
     "Select \1Overwrite\1 to save your settings over its change, \1Cancel\1 or\r\n"
     "hit \2 ESC \2 to go back to the menu.\r\n\r\n";
+constexpr const char* overwrite_help =
+    "\2 Overwrite \2\r\n\r\nSelect \1Overwrite\1 to save your settings over the other program's\r\n"
+    "change; its text is then kept only in the backup. \1Cancel\1 or \2 ESC \2 goes\r\n"
+    "back to the menu with your edits.\r\n\r\n";
 enum { answer_yes, answer_no, answer_show_changes };
 enum { answer_overwrite, answer_cancel };
 
@@ -65,10 +69,15 @@ int ask(const char* help, const char* title, std::initializer_list<const char*> 
   return vuko_list(CENTRED, 0, 0, 0, &cursor, nullptr, title, option_buffers);
 }
 
-// Cancel unless the user chooses to overwrite the other program's change.
+// Cancel unless the user chooses to overwrite the other program's change,
+// twice: no one key from where either bar starts overwrites it.
 bool overwrite_confirmed() {
-  return ask(changed_help, "File changed since it was read", {"Overwrite", "Cancel"}, answer_cancel) ==
-         answer_overwrite;
+  if (ask(changed_help, "File changed since it was read", {"Overwrite...", "Cancel"}, answer_cancel) !=
+      answer_overwrite)
+    return false;
+  enum { confirm_cancel, confirm_overwrite };
+  return ask(overwrite_help, "Overwrite the other program's change?", {"Cancel", "Overwrite"}, confirm_cancel) ==
+         confirm_overwrite;
 }
 
 // Ends the program when the file is saved; returns to the menu otherwise.
@@ -81,7 +90,7 @@ void leave_saved(const save_outcome& outcome) {
                              (outcome.backup.empty() ? std::string("no file") : shown_path(outcome.backup)) + ".";
     vuko_msg(note.c_str());
   }
-  leave_program(0);
+  leave_program_saying(0, saved_line(cfg_path_as_given, outcome.backup));
 }
 
 void save_and_leave() {
@@ -109,9 +118,10 @@ void save_prompt() {
   for (;;) {
     switch (ask(save_help, "Save Config File", {"Yes", "No", "Show Changes"}, start)) {
       case answer_yes:
-        if (!settings_changed()) leave_program(0);  // nothing to save: the file stays as it is
+        if (!settings_changed())  // nothing to save: the file stays as it is
+          leave_program_saying(0, no_changes_line(cfg_path_as_given));
         return save_and_leave();
-      case answer_no: leave_program(0);
+      case answer_no: leave_program_saying(0, not_saved_line(cfg_path_as_given));
       case answer_show_changes:
         show_changes();
         start = answer_show_changes;

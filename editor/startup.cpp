@@ -1,5 +1,7 @@
 // The editor's start-up and its one way out.
 #include <array>
+#include <cstdio>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -19,9 +21,15 @@ bool allocate_option_buffers() {
   return true;
 }
 
-void leave_program(int code) {
+void leave_program(int code) { leave_program_saying(code, std::string()); }
+
+void leave_program_saying(int code, const std::string& line) {
   if (code != 0) vuko_key(0);  // let the message be read first
   vuko_bail();
+  if (!line.empty()) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
   plat::exit_program(code);
 }
 

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -177,10 +178,34 @@ void terminal::open() {
   watch_job_signals();
 }
 
+// The terminal that standard input and output both are, opened for reading
+// and writing by its name (or standard input itself where it is open for
+// both); -1 with errno left as /dev/tty's open set it when there is none.
+int standard_streams_terminal() {
+  const int tty_errno = errno;
+  struct stat in {}, out {};
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || fstat(STDIN_FILENO, &in) != 0 ||
+      fstat(STDOUT_FILENO, &out) != 0 || in.st_rdev != out.st_rdev) {
+    errno = tty_errno;
+    return -1;
+  }
+  if (const char* name = ttyname(STDIN_FILENO)) {
+    const int fd = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+  }
+  const int flags = fcntl(STDIN_FILENO, F_GETFL);
+  if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR) return fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  errno = tty_errno;
+  return -1;
+}
+
 // The terminal itself, so that redirected standard streams leave the screen
-// alone.
+// alone. A process without a controlling terminal (su -c, setsid, some
+// service wrappers) cannot open /dev/tty; its standard input and output may
+// still be one terminal, which is then used.
 void terminal::open_tty() {
   fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) fd_ = standard_streams_terminal();
   if (fd_ < 0 || tcgetattr(fd_, &start_modes_) != 0) {
     std::fprintf(stderr, "kelpset: cannot use the terminal (/dev/tty): %s\n", std::strerror(errno));
     std::exit(1);

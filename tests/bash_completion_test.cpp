@@ -132,7 +132,9 @@ class BashCompletion : public testing::Test {
 TEST_F(BashCompletion, OffersOptionsCommandsKeywordsAndFields) {
   e2e::write_file(dir / "my.cfg", "");
   expect_offers({
-      {"kelpset --", "--dry-run --diff --json --show-passwords --force --nodelist --check --help --version"},
+      {"kelpset --", "--dry-run --diff --json --show-passwords --force --nodelist --check --edit --help --version"},
+      {"kelpset --edit m", "my.cfg"},
+      {"kelpset --edit my.cfg ", ""},
       {"kelpset my", "my.cfg"},
       {"kelpset my.cfg s", "set show"},
       {"kelpset --check m", "my.cfg"},

@@ -246,8 +246,9 @@ TEST_F(Commands, HelpListsTheCommandsAndUsageErrorsSayHow) {
   EXPECT_EQ(help.status, 0);
   for (const char* word : {"get KEYWORD", "node add", "batch", "--dry-run", "Show Changes", "--check", "PgUp"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
-  const run_result no_file = kelpset(dir, {"get", "NOTIFY"});
-  EXPECT_EQ(no_file.status, 3);
+  const run_result no_file = kelpset(dir, {"get", "NOTIFY"});  // as the editor and --check say it
+  EXPECT_EQ(no_file.status, 1);
+  EXPECT_EQ(no_file.err, "kelpset: no configuration file: name one, or set VLVRCTRL\n");
   const run_result missing = kelpset(dir, {dir / "NONE.CFG", "get", "NOTIFY"});
   EXPECT_EQ(missing.status, 2);
 }

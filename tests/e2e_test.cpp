@@ -271,7 +271,7 @@ TEST(E2eCommandLine, UsageHelpAndVersionWithTheirStatuses) {
       EXPECT_EQ(end.stdout_text, r.stdout_start);
       EXPECT_EQ(end.stderr_text,
                 "\nKelpmail Configuration  Version " KELPSET_VERSION "\n\n"
-                "kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n");
+                "kelpset: no configuration file: name one, or set VLVRCTRL\n");
     }
     if (r.args == std::vector<std::string>{"-h"}) {
       EXPECT_NE(end.stdout_text.find("--version"), std::string::npos);

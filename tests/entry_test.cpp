@@ -68,7 +68,7 @@ TEST(Entry, WithoutAnyPathGivesTheUsageLine) {
   run_result r = run({}, {"TERM=dumb"}, false);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "usage: kelpset [cfg_file]\n");
-  EXPECT_EQ(r.err, banner + "kelpset: no cfg_file given, and neither VLVRCTRL nor VLVRNODE is set\n");
+  EXPECT_EQ(r.err, banner + "kelpset: no configuration file: name one, or set VLVRCTRL\n");
 }
 
 TEST(Entry, FindsThePathAndUpperCasesIt) {

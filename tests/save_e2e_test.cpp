@@ -56,6 +56,13 @@ void answer_yes_to_a_changed_file(terminal_session& s) {
   ASSERT_TRUE(s.wait_for_text("File changed since it was read")) << s.screen_text();
 }
 
+// Overwrite..., then Overwrite on the question that asks again.
+void confirm_overwrite(terminal_session& s) {
+  s.up().enter();
+  ASSERT_TRUE(s.wait_for_text("Overwrite the other program's change?")) << s.screen_text();
+  s.down().enter();
+}
+
 void expect_status(terminal_session& s, int status) {
   const session_end end = s.wait_exit();
   ASSERT_TRUE(end.exited);
@@ -184,7 +191,7 @@ TEST(E2eLostUpdate, TheSecondSaveIsAskedAboutBeforeItOverwrites) {
   EXPECT_EQ(read_file(cfg), seconds_text);
 
   ASSERT_NO_FATAL_FAILURE(answer_yes_to_a_changed_file(first));
-  first.up().enter();  // Overwrite
+  ASSERT_NO_FATAL_FAILURE(confirm_overwrite(first));
   expect_status(first, 0);
   EXPECT_EQ(read_file(cfg), fixture_flo);
   EXPECT_EQ(read_file(dir / "KELPMAIL.BAK"), seconds_text);
@@ -221,7 +228,8 @@ TEST(E2eLostUpdate, AChangeMadeWhileTheQuestionIsShownIsAskedAboutAgain) {
   ASSERT_NO_FATAL_FAILURE(answer_yes_to_a_changed_file(s));
   const std::string again = fixture + "HOLD 2:250/8\n";
   write_file(cfg, again);
-  s.up().enter();  // Overwrite what was shown: the question comes back, its bar on Cancel
+  ASSERT_NO_FATAL_FAILURE(confirm_overwrite(s));  // what was shown: the question comes back, its bar on Cancel
+  ASSERT_TRUE(s.wait_for_text("File changed since it was read")) << s.screen_text();
   s.enter();
   ASSERT_TRUE(wait_main_menu(s)) << s.screen_text();
   EXPECT_TRUE(s.screen_contains(main_item("Mailer Type", "Binkley/FLO"))) << s.screen_text();
@@ -453,10 +461,10 @@ TEST(E2eCheck, StatusZeroWithCommentsBlankLinesAndUnknownKeywordsAndTwoWhenUnrea
   EXPECT_EQ(end.stdout_text, "");
   EXPECT_EQ(end.stderr_text, "Unable to open " + upper(dir / "MISSING.CFG") + " for read.\n");
 
-  end = run_check({});  // no file named anywhere
+  end = run_check({});  // no file named anywhere: as the editor and the commands say it
   ASSERT_TRUE(end.exited);
-  EXPECT_EQ(end.status, 2);
-  EXPECT_EQ(end.stderr_text, "usage: kelpset --check [cfg_file]\n");
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(end.stderr_text, "kelpset: no configuration file: name one, or set VLVRCTRL\n");
 }
 
 }  // namespace
