@@ -12,23 +12,17 @@
 #include <vector>
 
 #include "commands/word_split.h"
+#include "tests/support/command_run.h"
 #include "tests/support/scratch_files.h"
 
 namespace e2e {
 namespace {
 
-struct run_result {
-  int status;
-  std::string out, err;
-};
-
 // kelpset on dir/K.CFG with these arguments, without a terminal.
 run_result kelpset(const scratch_dir& dir, const std::vector<std::string>& args) {
-  std::string line = "env -u TERM -u VLVRCTRL -u VLVRNODE " + shell_quoted(KELPSET_BINARY) + " " + shell_quoted(dir / "K.CFG");
-  for (const std::string& arg : args) line.append(" ").append(shell_quoted(arg));
-  line.append(" </dev/null >").append(shell_quoted(dir / "stdout")).append(" 2>").append(shell_quoted(dir / "stderr"));
-  const int status = std::system(line.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir / "stdout"), read_file(dir / "stderr")};
+  std::vector<std::string> line{dir / "K.CFG"};
+  line.insert(line.end(), args.begin(), args.end());
+  return run_kelpset(dir, line);
 }
 
 // The file after the commands, each run on its own.

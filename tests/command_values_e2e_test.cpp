@@ -22,25 +22,14 @@
 #include "config/edit/record_edits.h"
 #include "config/read/settings_of_text.h"
 #include "config/write/patch.h"
+#include "tests/support/command_run.h"
 #include "tests/support/scratch_files.h"
 
 namespace e2e {
 namespace {
 
-struct run_result {
-  int status;
-  std::string out, err;
-};
-
-// kelpset with these arguments and standard input, no terminal.
-run_result kelpset(const scratch_dir& dir, const std::vector<std::string>& args, const std::string& input) {
-  write_file(dir / "stdin", input);
-  std::string line = "env -u TERM -u VLVRCTRL -u VLVRNODE " + shell_quoted(KELPSET_BINARY);
-  for (const std::string& arg : args) line.append(" ").append(shell_quoted(arg));
-  line.append(" <").append(shell_quoted(dir / "stdin")).append(" >").append(shell_quoted(dir / "stdout"));
-  line.append(" 2>").append(shell_quoted(dir / "stderr"));
-  const int status = std::system(line.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir / "stdout"), read_file(dir / "stderr")};
+run_result kelpset(const scratch_dir& dir, const std::vector<std::string>& args, const std::string& input = "") {
+  return run_kelpset(dir, args, input);
 }
 
 timespec mtime_of(const std::string& path) {

@@ -14,6 +14,7 @@
 
 #include "commands/word_split.h"
 #include "tests/support/kelpset_e2e.h"
+#include "tests/support/command_run.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/terminal_session.h"
 
@@ -22,21 +23,8 @@ namespace {
 
 std::string sample_path() { return std::string(KELPSET_SOURCE_DIR) + "/examples/KELPMAIL.CFG"; }
 
-struct run_result {
-  int status;
-  std::string out, err;
-};
-
-// kelpset with these arguments, TERM and the BBS variables removed, the
-// standard streams files; `input` is its standard input.
 run_result kelpset(const scratch_dir& dir, const std::vector<std::string>& args, const std::string& input = "") {
-  write_file(dir / "stdin", input);
-  std::string line = "env -u TERM -u VLVRCTRL -u VLVRNODE " + shell_quoted(KELPSET_BINARY);
-  for (const std::string& arg : args) line.append(" ").append(shell_quoted(arg));
-  line.append(" <").append(shell_quoted(dir / "stdin")).append(" >").append(shell_quoted(dir / "stdout"));
-  line.append(" 2>").append(shell_quoted(dir / "stderr"));
-  const int status = std::system(line.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir / "stdout"), read_file(dir / "stderr")};
+  return run_kelpset(dir, args, input);
 }
 
 // Lines of a text, line ends left out.

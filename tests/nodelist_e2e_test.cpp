@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/kelpset_e2e.h"
+#include "tests/support/command_run.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/terminal_session.h"
 #include "tests/support/tmux_session.h"
@@ -24,18 +25,9 @@ const std::string sample = source("examples/KELPMAIL.CFG");
 const std::string nodelist = source("tests/data/NODELIST.345");
 const std::string points = source("tests/data/POINTS.LST");
 
-struct run_result {
-  int status;
-  std::string out, err;
-};
-
-// kelpset with these arguments and no terminal; `env` goes before it.
+// kelpset with these arguments and no terminal; `env` (NAME=VALUE) is set for it.
 run_result kelpset(const scratch_dir& dir, const std::vector<std::string>& args, const std::string& env = "") {
-  std::string line = "env -u TERM -u VLVRCTRL -u VLVRNODE -u KELPSET_NODELIST " + env + " " + quoted(KELPSET_BINARY);
-  for (const std::string& arg : args) line.append(" ").append(quoted(arg));
-  line.append(" </dev/null >").append(quoted(dir / "stdout")).append(" 2>").append(quoted(dir / "stderr"));
-  const int status = std::system(line.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir / "stdout"), read_file(dir / "stderr")};
+  return run_kelpset(dir, args, "", env.empty() ? std::vector<std::string>{} : std::vector<std::string>{env});
 }
 
 class NodelistCommands : public testing::Test {
