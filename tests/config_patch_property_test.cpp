@@ -527,20 +527,11 @@ std::string first_line_lost(const std::vector<owned_line>& file, const std::stri
 
 // ---- the order wildcards are matched in ----------------------------------------
 
-// The nodes a record with ALL parts covers; 0 for a record without one.
-std::uint64_t covered(const fido_addr& a) {
-  fido_addr c = a;
-  if (c.zone == ADDR_ALL) c.net = ADDR_ALL;
-  if (c.net == ADDR_ALL) c.node = ADDR_ALL;
-  if (c.node == ADDR_ALL) c.point = ADDR_ALL;
-  return c.point == ADDR_ALL ? address_key(c) : 0;
-}
-
 // Records that cover the same nodes, in table order, by what they cover.
 std::map<std::uint64_t, std::vector<std::uint64_t>> wildcard_order(const tosser_config& c) {
   std::map<std::uint64_t, std::vector<std::uint64_t>> order;
   for (const nodecfg& n : c.nodecfgs)
-    if (const std::uint64_t k = covered(n.addr); k != 0) order[k].push_back(address_key(n.addr));
+    if (const std::uint64_t k = wildcard_class(n.addr); k != 0) order[k].push_back(address_key(n.addr));
   return order;
 }
 
