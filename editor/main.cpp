@@ -142,6 +142,8 @@ int check_only(const std::optional<std::string>& cfg_arg) {
   std::string path, file;
   if (!find_cfg_path(cfg_arg ? cfg_arg->c_str() : nullptr, path)) return no_cfg_file();
   if (!find_cfg_file(path, file)) return 2;
+  // A file the tosser holds is waited for, as the commands wait.
+  file_lock_wait_ms = command_options{}.wait_seconds * 1000;
   const int status = check_cfg(upper_case(path), file);
   if (status == 2) return status;
   const int nodelist_status = check_links_in_nodelist();

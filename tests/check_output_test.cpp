@@ -168,11 +168,12 @@ TEST(CheckOutput, AnEmptyProgramNameIsNamedAsEmpty) {
       << run.out;
 }
 
-// A path in a message is upper-cased, as the title shows it, and printable.
+// A path in a message is upper-cased, as the title shows it, and printable;
+// the reason is the system's.
 TEST(CheckOutput, AMissingFileIsNamedPrintable) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(check_cfg("/tmp/no\x1b[2Jsuch/kelpmail.cfg", "/nonexistent/\x1b/KELPMAIL.CFG"), 2);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open /TMP/NO^[[2JSUCH/KELPMAIL.CFG for read.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open /TMP/NO^[[2JSUCH/KELPMAIL.CFG for read: No such file or directory\n");
 }
 
 }  // namespace

@@ -329,7 +329,8 @@ TEST(E2eHostileFiles, AFifoASocketAndADeviceAreRefusedAtOnce) {
     const session_end checked = check.wait_exit(std::chrono::milliseconds(5000));
     ASSERT_TRUE(checked.exited);
     EXPECT_EQ(checked.status, 2);
-    EXPECT_EQ(checked.stderr_text, "Unable to open " + upper(path) + " for read.\n");
+    // The reason is the system's, whatever it says for such a file.
+    EXPECT_EQ(checked.stderr_text.rfind("Unable to open " + upper(path) + " for read: ", 0), 0u) << checked.stderr_text;
   }
   ::close(sock);
 }
@@ -459,7 +460,7 @@ TEST(E2eCheck, StatusZeroWithCommentsBlankLinesAndUnknownKeywordsAndTwoWhenUnrea
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.status, 2);
   EXPECT_EQ(end.stdout_text, "");
-  EXPECT_EQ(end.stderr_text, "Unable to open " + upper(dir / "MISSING.CFG") + " for read.\n");
+  EXPECT_EQ(end.stderr_text, "Unable to open " + upper(dir / "MISSING.CFG") + " for read: No such file or directory\n");
 
   end = run_check({});  // no file named anywhere: as the editor and the commands say it
   ASSERT_TRUE(end.exited);

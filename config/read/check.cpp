@@ -11,6 +11,7 @@
 
 #include "config/config.h"
 #include "config/config_internal.h"
+#include "config/read/quiet_read.h"
 #include "config/read/reader_findings.h"
 #include "config/refuse/table_limits.h"
 
@@ -72,11 +73,12 @@ int print_findings(const std::vector<cfg_finding>& findings) {
 }  // namespace
 
 int check_cfg(const std::string& shown, const std::string& file) {
-  int fd = -1;
-  std::FILE* in = open_stream(&fd, file.c_str(), ACCESS_READ);
+  // Quietly: the standard output carries the report only.
+  quiet_read_outcome failure;
+  std::FILE* in = open_cfg_quietly(file, failure);
   if (!in) {
     std::fflush(stdout);
-    std::fprintf(stderr, "Unable to open %s for read.\n", shown_path(shown).c_str());
+    std::fprintf(stderr, "Unable to open %s for read: %s\n", shown_path(shown).c_str(), failure.reason.c_str());
     return 2;
   }
   reset_tosser_cfg();

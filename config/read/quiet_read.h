@@ -4,6 +4,7 @@
 // as read_cfg takes them.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 // A quiet read: done, or why not.
@@ -17,3 +18,7 @@ struct quiet_read_outcome {
 // Waits for another program's lock up to file_lock_wait_ms (config.h); on
 // failure tosser_cfg is in its start state.
 quiet_read_outcome read_cfg_quietly();
+
+// The file opened for reading as the quiet read opens it (deny write,
+// waiting for a lock as long as it does); null with the reason.
+std::FILE* open_cfg_quietly(const std::string& file, quiet_read_outcome& failure);

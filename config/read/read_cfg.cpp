@@ -29,20 +29,28 @@ void read_open_file(std::FILE* in, int fd) {
 
 }  // namespace
 
-quiet_read_outcome read_cfg_quietly() {
-  const int fd = open_shared_waiting(tosser_cfg.cfg_file.c_str(), O_RDONLY, plat::share_deny_write);
+std::FILE* open_cfg_quietly(const std::string& file, quiet_read_outcome& failure) {
+  const int fd = open_shared_waiting(file.c_str(), O_RDONLY, plat::share_deny_write);
   if (fd < 0) {
-    if (errno == EBUSY) return {.in_use = true, .reason = "in use by another program"};
-    return {.reason = std::strerror(errno)};
+    failure = errno == EBUSY ? quiet_read_outcome{.in_use = true, .reason = "in use by another program"}
+                             : quiet_read_outcome{.reason = std::strerror(errno)};
+    return nullptr;
   }
   std::FILE* in = fdopen(fd, "r");
   if (!in) {
-    const int error = errno;
+    failure = {.reason = std::strerror(errno)};
     ::close(fd);
-    return {.reason = std::strerror(error)};
+    return nullptr;
   }
   setvbuf(in, nullptr, _IOFBF, 16384);
-  read_open_file(in, fd);
+  return in;
+}
+
+quiet_read_outcome read_cfg_quietly() {
+  quiet_read_outcome failure;
+  std::FILE* in = open_cfg_quietly(tosser_cfg.cfg_file, failure);
+  if (!in) return failure;
+  read_open_file(in, fileno(in));
   return {.read = true, .reason = {}};
 }
 
