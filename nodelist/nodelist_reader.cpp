@@ -55,8 +55,10 @@ std::optional<fido_addr> boss_of(std::string_view text) {
   return fido_addr{*zone, *net, *node, 0};
 }
 
-// The field at `from` up to the next comma; `from` moves past it.
+// The field at `from` up to the next comma; `from` moves past it. Past the
+// last field (a line that ends too soon), the field is empty.
 std::string_view next_field(std::string_view line, std::size_t& from) {
+  if (from > line.size()) return {};
   const std::size_t comma = line.find(',', from);
   const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
   const std::string_view field = line.substr(from, end - from);

@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         line_case{"NulByte", zone2 + host250 + std::string(",1,N\0,L,S,P,300,\r\n", 18), {"2:2/0", "2:250/0"}, 1},
         line_case{"LinePast157Characters", zone2 + host250 + ",1," + long_name + ",L,S,P,300,\r\n", {"2:2/0", "2:250/0"}, 1},
         line_case{"NodeBeforeAnyNet", ",1,N,L,S,P,300,\r\nPoint,1,P,L,S,P,300,\r\n" + zone2, {"2:2/0"}, 2},
-        line_case{"BadBoss", "Boss,2:250\n,1,P,L,S,P,300,\n", {}, 2}),
+        line_case{"BadBoss", "Boss,2:250\n,1,P,L,S,P,300,\n", {}, 2},
+        line_case{"BossWithoutItsAddress", "Boss\nBoss,\n", {}, 2}),
     [](const testing::TestParamInfo<line_case>& info) { return std::string(info.param.name); });
 
 TEST(NodelistReader, ALineOf157CharactersIsRead) {
