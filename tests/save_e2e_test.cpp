@@ -281,8 +281,11 @@ TEST(E2eUnchanged, AnEditThatGivesTheFileItsOwnBytesWritesNothing) {
   s.enter();
   ASSERT_TRUE(s.wait_for_text("Inbound: C:\\MAIL\\IN\\")) << s.screen_text();
   s.end().backspace().enter();
-  ASSERT_TRUE(wait_gone(s, "C:\\MAIL\\IN\\")) << s.screen_text();
-  EXPECT_TRUE(s.screen_contains(main_item("Inbound Directory", "C:\\MAIL\\IN"))) << s.screen_text();
+  // The box shows the text without its backslash before Enter closes it:
+  // wait for the menu's item.
+  ASSERT_TRUE(s.wait_until([&] {
+    return !s.screen_contains("Inbound: ") && s.screen_contains(main_item("Inbound Directory", "C:\\MAIL\\IN") + " ");
+  })) << s.screen_text();
   s.esc();
   ASSERT_TRUE(wait_gone(s, "Paths and Filenames")) << s.screen_text();
   answer_yes(s);
