@@ -67,14 +67,6 @@ std::size_t program_index(const std::string& name) {
   refuse("no archive program " + name);
 }
 
-// A node listed with no program (ARCTYPE_NONE, or an index that names no
-// program) keeps what it has when none is asked for: the listing fed back
-// changes nothing.
-std::string set_program_of(nodecfg& node, std::size_t program) {
-  if (program == ARCTYPE_NONE && node.arctype >= tosser_cfg.total_arcdefs()) return {};
-  return set_node_program(node, program);
-}
-
 std::uint16_t packet_type_of(const std::string& value) {
   if (value == "2+") return PKT_TYPE_2PLUS;
   if (value == "2.2") return PKT_TYPE_2_2;
@@ -97,7 +89,7 @@ void set_node_field(std::size_t k, const std::string& field, const std::string& 
   if (same_word(field, "ADDRESS")) {
     refuse_if(set_node_address(node, k, upper_cased(value)));
   } else if (same_word(field, "USEPACKER")) {
-    refuse_if(set_program_of(node, same_word(value, "NONE") ? ARCTYPE_NONE : program_index(value)));
+    refuse_if(set_node_program(node, same_word(value, "NONE") ? ARCTYPE_NONE : program_index(value)));
   } else if (same_word(field, "PKTTYPE")) {
     set_packet_type(node, packet_type_of(value));
   } else if (same_word(field, "PKTPWD")) {
@@ -125,7 +117,7 @@ void set_node_field(std::size_t k, const std::string& field, const std::string& 
 void clear_node_field(std::size_t k, const std::string& field) {
   nodecfg& node = tosser_cfg.nodecfgs[k];
   if (same_word(field, "USEPACKER")) {
-    refuse_if(set_program_of(node, ARCTYPE_NONE));
+    refuse_if(set_node_program(node, ARCTYPE_NONE));
   } else if (same_word(field, "PKTTYPE")) {
     set_packet_type(node, PKT_TYPE_2PLUS);
   } else if (same_word(field, "PKTPWD")) {

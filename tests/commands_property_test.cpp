@@ -181,8 +181,6 @@ step node_step(rng_t& rng) {
     case 5: {
       const std::string name = some_program(rng);
       return {{"node", "set", address, "USEPACKER", name}, on_node(address, [=](nodecfg& n, std::size_t) {
-                // A node with no program keeps what it has.
-                if (name == "NONE" && n.arctype >= tosser_cfg.total_arcdefs()) return std::string();
                 if (name == "NONE") return set_node_program(n, ARCTYPE_NONE);
                 const std::optional<std::size_t> p = program_at(name);
                 if (!p) return std::string("no program");
