@@ -39,6 +39,7 @@ struct program_arguments {
   std::vector<std::string> command_flags;  // --missing-ok, --changed: options of one command
   bool check = false, edit = false, help = false, version = false;
   std::vector<std::string> extra_words;  // words after the file that are no command
+  std::vector<std::string> nodelist_paths;  // --nodelist, in the order given
   std::string fault;                     // the first usage error, if any
 };
 program_arguments read_program_arguments(int argc, char** argv);

@@ -61,6 +61,7 @@ const option_entry option_table[] = {
     // Options of one command: they go with its words, where a batch line has them too.
     {"--missing-ok", nullptr, [](program_arguments& a, const char*) { a.command_flags.emplace_back("--missing-ok"); }},
     {"--changed", nullptr, [](program_arguments& a, const char*) { a.command_flags.emplace_back("--changed"); }},
+    {"--nodelist", "PATH", [](program_arguments& a, const char* path) { a.nodelist_paths.emplace_back(path); }},
     {"--check", nullptr, [](program_arguments& a, const char*) { a.check = true; }},
     {"--edit", nullptr, [](program_arguments& a, const char*) { a.edit = true; }},
     {"--help", nullptr, [](program_arguments& a, const char*) { a.help = true; }},

@@ -3,8 +3,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <strings.h>
 #include <optional>
 #include <string>
 
@@ -162,34 +160,11 @@ int edit_only(const std::optional<std::string>& cfg_arg) {
 // kelpset [cfg_file] COMMAND ...: the file found as the editor finds it;
 // the commands write nothing to the screen and need no terminal.
 int run_commands(const command_line& line) {
-  if (strcasecmp(line.words[0].c_str(), "nodelist") == 0) return run_nodelist_line(line);
+  if (line.words[0] == "nodelist") return run_nodelist_line(line);  // command words come lower-cased
   std::string path, file;
   if (!find_cfg_path(line.cfg_arg ? line.cfg_arg->c_str() : nullptr, path)) return no_cfg_file();
   if (!find_cfg_file(path, file)) return COMMAND_FILE_FAILED;
   return run_command_line(line, path, file);
-}
-
-// --nodelist PATH and --nodelist=PATH, anywhere before --, are taken out
-// of the arguments; the rest is the command line as it always was. False
-// when one lacks its PATH.
-bool take_nodelist_options(int& argc, char** argv) {
-  int kept = 1;
-  bool options_ended = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (!options_ended && std::strcmp(arg, "--") == 0) options_ended = true;
-    if (!options_ended && std::strcmp(arg, "--nodelist") == 0) {
-      if (i + 1 >= argc) return false;
-      nodelist_paths.emplace_back(argv[++i]);
-    } else if (!options_ended && std::strncmp(arg, "--nodelist=", 11) == 0) {
-      nodelist_paths.emplace_back(arg + 11);
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argv[kept] = nullptr;
-  argc = kept;
-  return true;
 }
 
 }  // namespace
@@ -197,11 +172,11 @@ bool take_nodelist_options(int& argc, char** argv) {
 int main(int argc, char** argv) {
   // Messages show the locale's characters as they are and escape the rest.
   std::setlocale(LC_CTYPE, "");
-  // The nodelists are named now and read only when a key, a check or a
-  // command first needs one.
-  if (!take_nodelist_options(argc, argv)) return usage_failure("--nodelist takes PATH");
-  add_nodelist_paths_from_environment();
   const program_arguments args = read_program_arguments(argc, argv);
+  // The nodelists are named now and read only when a key, a check or a
+  // command first needs one: those on the line first, then the environment's.
+  nodelist_paths = args.nodelist_paths;
+  add_nodelist_paths_from_environment();
   if (args.help) return print_help();
   if (!args.fault.empty()) return usage_failure(args.fault);
   if (args.version) {
