@@ -32,12 +32,6 @@ run_result kelpset(const scratch_dir& dir, const std::vector<std::string>& args,
   return run_kelpset(dir, args, input);
 }
 
-timespec mtime_of(const std::string& path) {
-  struct stat st {};
-  stat(path.c_str(), &st);
-  return st.st_mtim;
-}
-
 // A file with what a whole rewrite would lose: a comment, FAST_OPEN, LF
 // line ends and an order of its own.
 const std::string fixture =

@@ -40,12 +40,6 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-timespec mtime_of(const std::string& path) {
-  struct stat st {};
-  stat(path.c_str(), &st);
-  return st.st_mtim;
-}
-
 class Commands : public testing::Test {
  protected:
   void SetUp() override {

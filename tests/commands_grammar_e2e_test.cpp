@@ -28,12 +28,6 @@ run_result kelpset(const scratch_dir& dir, const std::vector<std::string>& args,
   return run_kelpset(dir, args, input);
 }
 
-timespec mtime_of(const std::string& path) {
-  struct stat st {};
-  stat(path.c_str(), &st);
-  return st.st_mtim;
-}
-
 std::vector<std::string> sorted_lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t at = 0;
